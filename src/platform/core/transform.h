@@ -1,0 +1,94 @@
+#pragma once
+// The pose of a scene object relative to its parent, and the hierarchy.
+// World values are computed from the chain of parents on demand.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/matrix4x4.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/vector3.h"
+
+namespace kestrel {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalPosition(Vector3 p);
+  void setLocalRotation(Quaternion q);
+  void setLocalScale(Vector3 s);
+  void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
+
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 lossyScale() const;
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setPosition(Vector3 p);
+  void setRotation(Quaternion q);
+  void setEulerAngles(Vector3 degrees) { setRotation(Quaternion::euler(degrees)); }
+  void setPositionAndRotation(Vector3 p, Quaternion q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  Vector3 transformPoint(Vector3 p) const { return localToWorldMatrix().multiplyPoint3x4(p); }
+  Vector3 transformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 transformVector(Vector3 v) const { return localToWorldMatrix().multiplyVector(v); }
+  Vector3 inverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().multiplyPoint3x4(p); }
+  Vector3 inverseTransformDirection(Vector3 d) const { return rotation().inverse() * d; }
+
+  // Turns the object so its forward axis points at `target`, `worldUp` as the up hint.
+  void lookAt(Vector3 target, Vector3 worldUp = Vector3::up());
+  void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { lookAt(target.position(), worldUp); }
+  void rotate(Vector3 eulerDegrees, Space space = Space::Self);
+  void rotate(Vector3 axis, float degrees, Space space = Space::Self);
+  void translate(Vector3 delta, Space space = Space::Self);
+
+  Transform* parent() const;
+  Transform& root();
+  // Keeps the world pose when `worldPositionStays`, else the local values.
+  void setParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Out of range throws (the current callback stops with an error line).
+  Transform& getChild(int index) const;
+  int siblingIndex() const;
+  // A child by name, or a path of names separated by '/'; null if absent.
+  Transform* find(std::string_view path) const;
+  bool isChildOf(const Transform& other) const;
+
+  // Bumped on every change of this object's pose or an ancestor's, so that
+  // systems mirroring poses (physics, rendering) update only what moved.
+  uint32_t poseVersion() const { return poseVersion_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void markMoved();
+
+  GameObject* owner_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
+  uint32_t poseVersion_ = 0;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,57 @@
+#include "platform/core/type_info.h"
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace kestrel {
+namespace {
+std::vector<const TypeInfo*>& registry() {
+  static std::vector<const TypeInfo*> list;
+  return list;
+}
+}  // namespace
+
+const char* callbackName(Callback cb) {
+  static const char* const names[] = {"Awake",     "OnEnable",  "Start",           "Update",
+                                      "FixedUpdate", "LateUpdate", "OnGUI",         "OnDisable",
+                                      "OnDestroy", "OnCollisionEnter", "OnCollisionExit", "OnTriggerEnter",
+                                      "OnTriggerExit"};
+  int i = static_cast<int>(cb);
+  return i >= 0 && i < static_cast<int>(Callback::Count) ? names[i] : "?";
+}
+
+const FieldInfo* TypeInfo::field(std::string_view fieldName) const {
+  for (const auto& f : fields)
+    if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(std::string_view methodName) const {
+  for (const auto& m : methods)
+    if (m.name == methodName) return &m;
+  return nullptr;
+}
+
+int TypeInfo::registerType(TypeInfo* info) {
+  registry().push_back(info);
+  return static_cast<int>(registry().size() - 1);
+}
+
+std::span<const TypeInfo* const> TypeInfo::all() { return registry(); }
+
+void reportCallbackError(const Component* c, const char* what, const char* message) {
+  std::string line = message;
+  if (c) {
+    line += " (in ";
+    line += c->type().name;
+    line += ".";
+    line += what;
+    line += " on '";
+    line += c->gameObject().name();
+    line += "')";
+  }
+  Log::error(line);
+}
+
+}  // namespace kestrel

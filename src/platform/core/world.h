@@ -1,0 +1,205 @@
+#pragma once
+// The World holds the objects of the loaded scene (and those kept across
+// loads), runs the frame, and owns delayed calls, routines and destruction.
+//
+// One frame, in order (see frame()):
+//   start pending components; physics steps; start what the steps created;
+//   frame updates; due delayed calls and routines; late updates; GUI pass;
+//   destroy what was destroyed; load the requested scene.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+
+namespace kestrel {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the game runs in: the most recently constructed live one.
+  static World& current();
+  static World* currentOrNull();
+  void makeCurrent();
+
+  // ---- objects --------------------------------------------------------------
+  GameObject& createObject(std::string name, Transform* parent = nullptr);
+  // A held template: never runs, never found by searches; copied by instantiate.
+  GameObject& createTemplate(std::string name, Transform* parent = nullptr);
+  GameObject* findTemplate(std::string_view name) const;
+
+  // Copies `original` with its children and components (references inside the
+  // copied hierarchy point at the copies). Creation callbacks run before return.
+  GameObject& instantiate(const GameObject& original);
+  GameObject& instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                          Transform* parent = nullptr);
+
+  // Marked now (handles read missing at once, no more callbacks), freed at
+  // the end of the frame. With a delay: after that much game time.
+  void destroy(GameObject& object, float delay = 0);
+  void destroy(Component& component, float delay = 0);
+  void dontDestroyOnLoad(GameObject& object);
+
+  template <class T>
+  T* findObjectOfType() const {
+    for (const auto& o : objects_)
+      if (o->alive() && o->activeInHierarchy())
+        if (T* t = o->template getComponent<T>(); t && t->enabled()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& o : objects_)
+      if (o->alive() && o->activeInHierarchy())
+        for (const auto& c : o->components())
+          if (c->alive())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Active objects only.
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+  // By name, or by path "Root/Child" from a root; active objects only.
+  GameObject* find(std::string_view nameOrPath) const;
+  // Any object (active or not, not templates) by path from a root.
+  GameObject* findByPath(std::string_view path) const;
+  std::vector<GameObject*> roots() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Groups creation: components made inside run their creation callbacks
+  // when the outermost batch ends, so references among them are set first.
+  class CreationBatch {
+   public:
+    explicit CreationBatch(World& world) : world_(world) { ++world_.batchDepth_; }
+    ~CreationBatch() { world_.endBatch(); }
+    CreationBatch(const CreationBatch&) = delete;
+    CreationBatch& operator=(const CreationBatch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // ---- the frame ------------------------------------------------------------
+  // Runs one frame of `realDelta` seconds of the front end's clock.
+  void frame(float realDelta);
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+
+  // Systems that run inside the frame (physics, GUI recording).
+  struct Hooks {
+    std::function<void(float step)> physicsStep;  // after FixedUpdate of each step
+    std::function<void()> guiBegin;               // before the OnGUI pass
+    std::function<void(GameObject&)> objectDestroyed;
+  };
+  Hooks& hooks() { return hooks_; }
+
+  // ---- scenes ---------------------------------------------------------------
+  // Builds scene `index` into the world; false (with logged reasons) on failure.
+  using SceneBuilder = std::function<bool(World&, int index)>;
+  void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+  void setSceneCount(int count) { sceneCount_ = count; }
+  int sceneCount() const { return sceneCount_; }
+  // Takes effect at the end of the frame. An index outside the build is an error line.
+  void loadScene(int index);
+  // Unloads the current scene and builds `index` now (front ends, tests).
+  bool loadSceneNow(int index);
+  int sceneIndex() const { return sceneIndex_; }
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+  std::vector<std::function<void(int index)>>& sceneLoadedListeners() { return sceneLoaded_; }
+
+  // The application asked to end (the front end stops its loop).
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- used by Component ----------------------------------------------------
+  void invoke(Component& c, std::string_view method, float delay, float repeat);
+  bool isInvoking(const Component& c, std::string_view method) const;
+  void cancelInvoke(const Component& c, std::string_view method);
+  RoutineHandle startRoutine(Component& c, Routine routine);
+  void stopRoutine(const Component& c, RoutineHandle handle);
+  void stopAllRoutines(const Component& c);
+  void componentAdded(Component& c);
+  void callableChanged(Component& c);
+  // Destroys everything now (scene unload, world teardown).
+  void clear(bool keepPersistent);
+
+ private:
+  struct DelayedCall {
+    enum class Kind : uint8_t { Method, DestroyObject, DestroyComponent } kind;
+    ObjectId target;
+    const MethodInfo* method = nullptr;
+    double due = 0;
+    float repeat = -1;  // seconds between repeats; negative for once
+    uint64_t seq = 0;
+  };
+  struct RoutineEntry {
+    Component* owner;
+    ObjectId ownerId;
+    Routine::Handle handle;
+    RoutineHandle id;
+    bool waitsFrame;
+    double due;
+    uint64_t frame;  // frame in which it last suspended
+    bool dead;
+  };
+  struct Group {
+    const TypeInfo* type;
+    std::vector<Component*> members;
+    bool hasDead = false;
+  };
+  enum GroupKind { kUpdate, kFixedUpdate, kLateUpdate, kOnGUI, kGroupKinds };
+
+  void endBatch();
+  void awakeComponent(Component& c);
+  void runStartQueue();
+  void physicsSteps();
+  void runGroups(GroupKind kind, Callback cb);
+  void runDelayedCalls();
+  void runRoutines();
+  void resumeRoutine(RoutineEntry& r);
+  void sweep();
+  void markDestroyed(GameObject& object);
+  void markDestroyed(Component& c);
+  void freeObject(GameObject& object);
+  void doSceneLoad(int index);
+  GameObject& cloneTree(const GameObject& source, Transform* parent, std::vector<std::pair<ObjectId, Object*>>& map,
+                        std::vector<Component*>& cloned);
+  void callVoid(Component& c, Callback cb);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::vector<Group> groups_[kGroupKinds];
+  std::vector<int> groupIndex_[kGroupKinds];  // by TypeInfo::id, -1 for none
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> awakeQueue_;
+  std::vector<DelayedCall> delayed_;
+  std::vector<size_t> dueScratch_;
+  std::vector<RoutineEntry> routines_;
+  std::vector<GameObject*> destroyedObjects_;
+  std::vector<Component*> destroyedComponents_;
+  uint64_t nextSeq_ = 1;
+  RoutineHandle nextRoutine_ = 1;
+  int batchDepth_ = 0;
+  bool dirtyObjects_ = false;
+  TimeState time_;
+  Hooks hooks_;
+  SceneBuilder sceneBuilder_;
+  std::vector<std::function<void(int)>> sceneLoaded_;
+  int sceneCount_ = 3;
+  int sceneIndex_ = -1;
+  int pendingScene_ = -1;
+  bool quitRequested_ = false;
+  World* previousCurrent_ = nullptr;
+};
+
+}  // namespace kestrel

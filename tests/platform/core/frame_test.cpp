@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/time.h"
+#include "recorder.h"
+#include "support/world_fixture.h"
+
+namespace kestrel::test {
+namespace {
+
+struct DeltaProbe : Component {
+  KESTREL_COMPONENT(DeltaProbe)
+  float* seen = nullptr;
+  void Update() { *seen = Time::deltaTime(); }
+};
+
+class FrameTest : public WorldTest {
+ protected:
+  void SetUp() override { journal().clear(); }
+};
+
+TEST_F(FrameTest, CallbacksRunInFrameOrder) {
+  GameObject& a = world.createObject("a");
+  a.addComponent<Recorder>();
+  ASSERT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  journal().clear();
+
+  // 0.02 s of game time: exactly one physics step, after Start.
+  step(1, 0.02f);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI"}));
+}
+
+TEST_F(FrameTest, PhysicsStepsCatchUpWithGameTime) {
+  world.createObject("a").addComponent<Recorder>();
+  run(1.0f);  // 60 frames of 1/60 s
+  EXPECT_EQ(countOf("a.FixedUpdate"), 50);
+  EXPECT_EQ(countOf("a.Update"), 60);
+  EXPECT_EQ(world.time().frameCount, 60u);
+}
+
+TEST_F(FrameTest, StalledFrameIsCapped) {
+  world.createObject("a").addComponent<Recorder>();
+  step(1, 10.0f);  // counts as a third of a second
+  EXPECT_EQ(countOf("a.FixedUpdate"), 16);
+  EXPECT_NEAR(world.time().time, 1.0 / 3.0, 1e-6);
+}
+
+// Time scale 0: no physics steps, delayed calls or seconds-waits; frame
+// updates and the GUI pass still run, with a frame time of 0.
+TEST_F(FrameTest, TimeScaleZeroHoldsTimedWorkButNotUpdates) {
+  GameObject& a = world.createObject("a");
+  Recorder& r = a.addComponent<Recorder>();
+  step();
+  r.invoke("Ping", 0);
+  Time::setTimeScale(0);
+  journal().clear();
+  float seenDelta = -1;
+  a.addComponent<DeltaProbe>().seen = &seenDelta;
+  run(1.0f);
+  EXPECT_EQ(countOf("a.FixedUpdate"), 0);
+  EXPECT_EQ(countOf("a.Ping"), 0);
+  EXPECT_EQ(countOf("a.Update"), 60);
+  EXPECT_EQ(countOf("a.OnGUI"), 60);
+  EXPECT_EQ(seenDelta, 0.0f);
+
+  Time::setTimeScale(1);
+  step();
+  EXPECT_EQ(countOf("a.Ping"), 1);
+}
+
+TEST_F(FrameTest, BadTimeScaleIsRefused) {
+  Time::setTimeScale(-1);
+  Time::setTimeScale(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(log.errors(), 2);
+}
+
+TEST_F(FrameTest, DisabledComponentGetsNoCallbacksUntilEnabled) {
+  Recorder& r = world.createObject("a").addComponent<Recorder>();
+  r.setEnabled(false);
+  journal().clear();
+  step(3);
+  EXPECT_TRUE(journal() == std::vector<std::string>{"a.OnDisable"} || journal().empty());
+  r.setEnabled(true);
+  step();
+  EXPECT_EQ(countOf("a.Start"), 1);
+  EXPECT_EQ(countOf("a.Update"), 1);
+}
+
+TEST_F(FrameTest, InactiveObjectWakesOnFirstActivation) {
+  GameObject& parent = world.createObject("p");
+  parent.setActive(false);
+  GameObject& child = world.createObject("c", &parent.transform());
+  child.addComponent<Recorder>();
+  step();
+  EXPECT_TRUE(journal().empty());
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInHierarchy());
+
+  parent.setActive(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  step();
+  EXPECT_EQ(countOf("c.Update"), 1);
+}
+
+}  // namespace
+}  // namespace kestrel::test

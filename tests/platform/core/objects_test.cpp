@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "platform/math/mathf.h"
+#include "recorder.h"
+#include "support/world_fixture.h"
+
+namespace kestrel::test {
+namespace {
+
+// A template-like unit: a reference to its own child and to an outside object.
+struct Unit : Component {
+  KESTREL_COMPONENT(Unit)
+  Ref<GameObject> muzzle;  // inside the copied hierarchy
+  Ref<GameObject> hub;     // outside it
+  int health = 100;
+  bool awoke = false;
+  void Awake() { awoke = true; }
+  static void describe(TypeBuilder<Unit>& b) {
+    KESTREL_FIELD(b, muzzle);
+    KESTREL_FIELD(b, hub);
+    KESTREL_FIELD(b, health);
+  }
+};
+
+class ObjectsTest : public WorldTest {
+ protected:
+  void SetUp() override { journal().clear(); }
+};
+
+TEST_F(ObjectsTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
+  GameObject& hub = world.createObject("hub");
+  GameObject& tpl = world.createTemplate("Tank");
+  GameObject& muzzle = world.createObject("Muzzle", &tpl.transform());
+  muzzle.transform().setLocalPosition(Vector3(0, 1, 2));
+  Unit& u = tpl.addComponent<Unit>();
+  u.muzzle = muzzle;
+  u.hub = hub;
+  u.health = 40;
+  EXPECT_FALSE(u.awoke);  // templates never run
+  EXPECT_TRUE(muzzle.isTemplate());
+  EXPECT_EQ(world.find("Muzzle"), nullptr);
+
+  GameObject& copy = world.instantiate(tpl, Vector3(10, 0, 0), Quaternion::euler(0, 90, 0));
+  Unit* cu = copy.getComponent<Unit>();
+  ASSERT_NE(cu, nullptr);
+  EXPECT_EQ(copy.name(), "Tank(Clone)");
+  EXPECT_FALSE(copy.isTemplate());
+  EXPECT_TRUE(cu->awoke);
+  EXPECT_EQ(cu->health, 40);
+  EXPECT_EQ(cu->hub.get(), &hub);
+  ASSERT_TRUE(cu->muzzle);
+  EXPECT_NE(cu->muzzle.get(), &muzzle);
+  EXPECT_TRUE(cu->muzzle->transform().isChildOf(copy.transform()));
+  // Local (0, 1, 2) turned by yaw 90 lands at +x 2 from the copy.
+  EXPECT_TRUE(approxEqual(cu->muzzle->transform().position(), Vector3(12, 1, 0)));
+  EXPECT_EQ(world.findTemplate("Tank"), &tpl);
+}
+
+TEST_F(ObjectsTest, DestroyingAParentTakesItsChildrenAtTheEndOfTheFrame) {
+  GameObject& p = world.createObject("p");
+  GameObject& c = world.createObject("c", &p.transform());
+  p.addComponent<Recorder>();
+  c.addComponent<Recorder>();
+  step();
+  journal().clear();
+  world.destroy(p);
+  EXPECT_TRUE(journal().empty());  // callbacks at the sweep, not at once
+  step();
+  EXPECT_EQ(countOf("p.OnDestroy"), 1);
+  EXPECT_EQ(countOf("c.OnDestroy"), 1);
+  EXPECT_EQ(countOf("p.Update"), 0);  // marked: no more callbacks
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(ObjectsTest, DestroyingOneComponentKeepsTheObject) {
+  GameObject& g = world.createObject("g");
+  Recorder& r = g.addComponent<Recorder>();
+  step();
+  world.destroy(r);
+  step();
+  EXPECT_EQ(g.getComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(Ref<GameObject>(g));
+  EXPECT_EQ(countOf("g.OnDestroy"), 1);
+}
+
+TEST_F(ObjectsTest, FindsByClassTagNameAndPath) {
+  GameObject& root = world.createObject("Canvas");
+  GameObject& panel = world.createObject("PausePanel", &root.transform());
+  panel.setTag("Player");
+  panel.addComponent<Unit>();
+  GameObject& hidden = world.createObject("Hidden", &root.transform());
+  hidden.setActive(false);
+  hidden.addComponent<Recorder>();
+
+  EXPECT_EQ(world.findObjectOfType<Unit>(), panel.getComponent<Unit>());
+  EXPECT_EQ(world.findObjectOfType<Recorder>(), nullptr);  // inactive objects are not searched
+  EXPECT_EQ(world.findWithTag("Player"), &panel);
+  EXPECT_EQ(world.find("PausePanel"), &panel);
+  EXPECT_EQ(world.find("Canvas/PausePanel"), &panel);
+  EXPECT_EQ(world.find("Canvas/Hidden"), nullptr);
+  EXPECT_EQ(world.findByPath("Canvas/Hidden"), &hidden);
+  EXPECT_EQ(root.getComponentInChildren<Recorder>(), nullptr);
+  EXPECT_NE(root.getComponentInChildren<Recorder>(true), nullptr);
+  EXPECT_EQ(root.transform().getChild(1).gameObject().name(), "Hidden");
+  EXPECT_EQ(root.transform().find("PausePanel"), &panel.transform());
+}
+
+TEST_F(ObjectsTest, WorldPoseFollowsParents) {
+  GameObject& p = world.createObject("p");
+  p.transform().setPosition(Vector3(0, 10, 0));
+  p.transform().setEulerAngles(Vector3(0, 90, 0));
+  GameObject& c = world.createObject("c", &p.transform());
+  c.transform().setLocalPosition(Vector3(0, 0, 5));
+  EXPECT_TRUE(approxEqual(c.transform().position(), Vector3(5, 10, 0)));
+  EXPECT_TRUE(approxEqual(c.transform().forward(), Vector3(1, 0, 0)));
+
+  // Re-parenting keeps the world pose unless asked otherwise.
+  c.transform().setParent(nullptr);
+  EXPECT_TRUE(approxEqual(c.transform().position(), Vector3(5, 10, 0)));
+  c.transform().setParent(&p.transform(), false);
+  EXPECT_TRUE(approxEqual(c.transform().localPosition(), Vector3(5, 10, 0)));
+}
+
+TEST_F(ObjectsTest, LookAtFacesThePointWithWorldUp) {
+  GameObject& g = world.createObject("g");
+  g.transform().setPosition(Vector3(1, 0, 1));
+  g.transform().lookAt(Vector3(1, 0, -9));
+  EXPECT_TRUE(approxEqual(g.transform().forward(), Vector3(0, 0, -1)));
+  EXPECT_TRUE(approxEqual(g.transform().up(), Vector3(0, 1, 0)));
+  EXPECT_NEAR(g.transform().eulerAngles().y, 180.0f, 1e-3f);
+}
+
+TEST_F(ObjectsTest, NonFinitePoseIsRefused) {
+  GameObject& g = world.createObject("g");
+  g.transform().setPosition(Vector3(1, 2, 3));
+  g.transform().setPosition(Vector3(mathf::kInfinity, 0, 0));
+  EXPECT_EQ(g.transform().position(), Vector3(1, 2, 3));
+  EXPECT_EQ(log.errors(), 1);
+}
+
+TEST_F(ObjectsTest, SceneLoadKeepsPersistentObjectsAndWakesTheNewSceneFirst) {
+  int built = -1;
+  world.setSceneBuilder([&](World& w, int index) {
+    built = index;
+    GameObject& g = w.createObject("scene" + std::to_string(index));
+    g.addComponent<Recorder>();
+    // Creation callbacks wait until the whole scene is built.
+    EXPECT_EQ(countOf(g.name() + ".Awake"), 0);
+    return true;
+  });
+  GameObject& keeper = world.createObject("keeper");
+  world.dontDestroyOnLoad(keeper);
+  world.createObject("doomed").addComponent<Recorder>();
+  ASSERT_TRUE(world.loadSceneNow(1));
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(countOf("scene1.Awake"), 1);
+  EXPECT_EQ(countOf("doomed.OnDestroy"), 1);
+  EXPECT_TRUE(Ref<GameObject>(keeper));
+
+  // A load asked for during a frame happens at its end.
+  world.loadScene(2);
+  EXPECT_EQ(built, 1);
+  step();
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(world.sceneIndex(), 2);
+  EXPECT_EQ(world.find("scene1"), nullptr);
+  EXPECT_NE(world.find("scene2"), nullptr);
+
+  world.loadScene(7);
+  EXPECT_EQ(log.errors(), 1);
+}
+
+}  // namespace
+}  // namespace kestrel::test
