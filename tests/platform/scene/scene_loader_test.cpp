@@ -1,0 +1,216 @@
+#include "platform/scene/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/layers.h"
+#include "platform/math/color.h"
+#include "platform/math/mathf.h"
+#include "platform/scene/component_registry.h"
+#include "support/world_fixture.h"
+
+namespace kestrel::test {
+namespace {
+
+enum class Mode { Buttons = 0, Joystick = 1, Tilt = 2 };
+
+struct Hub : Component {
+  KESTREL_COMPONENT(Hub)
+  int level = 0;
+  float speed = 0;
+  bool on = false;
+  std::string label;
+  Vector3 offset;
+  Quaternion turn;
+  Color tint;
+  Mode mode = Mode::Buttons;
+  Ref<GameObject> panel;
+  Ref<GameObject> rocket;  // a template
+  std::vector<Ref<GameObject>> rows;
+  std::vector<float> steps;
+  bool panelSetInAwake = false;
+  void Awake() { panelSetInAwake = static_cast<bool>(panel); }
+  static void describe(TypeBuilder<Hub>& b) {
+    KESTREL_FIELD(b, level);
+    KESTREL_FIELD(b, speed);
+    KESTREL_FIELD(b, on);
+    KESTREL_FIELD(b, label);
+    KESTREL_FIELD(b, offset);
+    KESTREL_FIELD(b, turn);
+    KESTREL_FIELD(b, tint);
+    b.field<&Hub::mode>("mode", {{"Buttons", 0}, {"Joystick", 1}, {"Tilt", 2}});
+    KESTREL_FIELD(b, panel);
+    KESTREL_FIELD(b, rocket);
+    KESTREL_FIELD(b, rows);
+    KESTREL_FIELD(b, steps);
+  }
+};
+
+struct Unit : Component {
+  KESTREL_COMPONENT(Unit)
+  int health = 100;
+  Ref<GameObject> aim;  // inside the template
+  Ref<Hub> hub;         // a component of a scene object
+  static void describe(TypeBuilder<Unit>& b) {
+    KESTREL_FIELD(b, health);
+    KESTREL_FIELD(b, aim);
+    KESTREL_FIELD(b, hub);
+  }
+};
+
+class SceneLoaderTest : public WorldTest {
+ protected:
+  SceneLoaderTest() : loader(KESTREL_TEST_DIR "/platform/scene/data", registry) {
+    registry.add<Hub>();
+    registry.add<Unit>();
+  }
+  SceneLoadResult load(const std::string& text) { return loader.loadText(world, text, "test.json"); }
+  // True when some error line has all the given parts.
+  bool hasError(std::initializer_list<const char*> parts) const {
+    for (const auto& line : log.lines()) {
+      bool all = line.level == LogLevel::Error;
+      for (const char* p : parts) all = all && line.text.find(p) != std::string::npos;
+      if (all) return true;
+    }
+    return false;
+  }
+
+  ComponentRegistry registry;
+  SceneLoader loader;
+};
+
+const char* kGoodScene = R"({
+  "templates": [
+    { "name": "Tank", "layer": "enemy", "tag": "Untagged",
+      "components": [ { "type": "Unit", "fields": { "health": 40, "aim": "./Turret" } } ],
+      "children": [ { "name": "Turret", "position": [0, 2, 0] } ] },
+    { "name": "Rocket" }
+  ],
+  "objects": [
+    { "name": "Canvas", "children": [
+        { "name": "PausePanel", "active": false },
+        { "name": "Rows", "children": [ { "name": "Row0" }, { "name": "Row1" } ] } ] },
+    { "name": "GameManager", "position": [1, 2, 3], "euler": [0, 90, 0],
+      "components": [ { "type": "Hub", "fields": {
+        "level": 3, "speed": 2.5, "on": true, "label": "Engine", "offset": [0, 1, -2],
+        "turn": [0, 180, 0], "tint": "#ff8000", "mode": "Tilt",
+        "panel": "Canvas/PausePanel", "rocket": "#Rocket",
+        "rows": ["Canvas/Rows/Row0", "Canvas/Rows/Row1"], "steps": [0.5, 1] } } ] },
+    { "name": "Tank1", "instance": "Tank", "position": [50, 0, 10],
+      "components": [ { "type": "Unit", "fields": { "health": 75, "hub": "GameManager" } } ] }
+  ]
+})";
+
+TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndTemplateCopies) {
+  SceneLoadResult r = load(kGoodScene);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+
+  GameObject* gm = world.find("GameManager");
+  ASSERT_NE(gm, nullptr);
+  EXPECT_TRUE(approxEqual(gm->transform().position(), Vector3(1, 2, 3)));
+  Hub* hub = gm->getComponent<Hub>();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(hub->level, 3);
+  EXPECT_EQ(hub->speed, 2.5f);
+  EXPECT_TRUE(hub->on);
+  EXPECT_EQ(hub->label, "Engine");
+  EXPECT_EQ(hub->offset, Vector3(0, 1, -2));
+  EXPECT_TRUE(approxEqual(hub->turn, Quaternion::euler(0, 180, 0)));
+  EXPECT_NEAR(hub->tint.g, 128 / 255.0f, 1e-6f);
+  EXPECT_EQ(hub->mode, Mode::Tilt);
+  EXPECT_EQ(hub->panel.get(), world.findByPath("Canvas/PausePanel"));
+  EXPECT_FALSE(hub->panel->activeSelf());
+  EXPECT_TRUE(hub->panelSetInAwake);  // references are set before creation callbacks
+  ASSERT_TRUE(hub->rocket);
+  EXPECT_TRUE(hub->rocket->isTemplate());
+  ASSERT_EQ(hub->rows.size(), 2u);
+  EXPECT_EQ(hub->rows[1]->name(), "Row1");
+  EXPECT_EQ(hub->steps, (std::vector<float>{0.5f, 1.0f}));
+
+  GameObject* tank = world.find("Tank1");
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->layer(), Layers::nameToLayer("enemy"));
+  ASSERT_EQ(tank->getComponentsInChildren<Unit>().size(), 1u);  // settings, not a second Unit
+  Unit* u = tank->getComponent<Unit>();
+  EXPECT_EQ(u->health, 75);
+  EXPECT_EQ(u->hub.get(), hub);
+  ASSERT_TRUE(u->aim);
+  EXPECT_TRUE(u->aim->transform().isChildOf(tank->transform()));  // the copy's own turret
+  EXPECT_TRUE(approxEqual(u->aim->transform().position(), Vector3(50, 2, 10)));
+  EXPECT_EQ(log.errors(), 0);
+}
+
+// Each broken input is reported with the file, the object path and the
+// field; the rest of the scene is still built.
+TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
+  struct Case {
+    const char* objectJson;
+    std::vector<const char*> expect;
+  };
+  const Case cases[] = {
+      {R"({"name": "A", "components": [{"type": "Nope"}]})", {"test.json: A", "unknown component class \"Nope\""}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"levle": 1}}]})", {"test.json: A: Hub.levle", "no such field"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": "three"}}]})", {"A: Hub.level", "expected an integer"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 1.5}}]})", {"A: Hub.level", "expected an integer"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 9999999999}}]})", {"A: Hub.level", "out of range"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"offset": [1, 2]}}]})", {"A: Hub.offset", "3 numbers"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"mode": "Sideways"}}]})", {"A: Hub.mode", "Sideways", "Joystick"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"panel": "Nowhere/Panel"}}]})", {"A: Hub.panel", "no object at \"Nowhere/Panel\""}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"rows": ["B", 3]}}]})", {"A: Hub.rows[1]", "expected a path"}},
+      {R"({"name": "A", "components": [{"type": "Unit", "fields": {"hub": "B"}}]})", {"A: Unit.hub", "has no Hub component"}},
+      {R"({"name": "A", "layer": "nolayer"})", {"A: layer", "unknown layer"}},
+      {R"({"name": "A", "postion": [0, 0, 0]})", {"test.json: A", "unknown key \"postion\""}},
+      {R"({"name": "A", "instance": "Ghost"})", {"A: instance", "no template named \"Ghost\""}},
+      {R"({"name": "A", "children": [{"name": "C", "components": [{"type": "Hub", "fields": {"on": 1}}]}]})", {"A/C: Hub.on", "expected a boolean"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    World w;
+    std::string text = std::string(R"({"objects": [{"name": "B"}, )") + c.objectJson + "]}";
+    SceneLoadResult r = loader.loadText(w, text, "test.json");
+    EXPECT_FALSE(r.ok) << c.objectJson;
+    std::vector<const char*> parts = c.expect;
+    bool found = false;
+    for (const auto& line : log.lines()) {
+      bool all = line.level == LogLevel::Error;
+      for (const char* p : parts) all = all && line.text.find(p) != std::string::npos;
+      found |= all;
+    }
+    EXPECT_TRUE(found) << c.objectJson << "\n got: " << (log.lines().empty() ? "" : log.lines().front().text);
+    EXPECT_NE(w.find("B"), nullptr) << "the good object is still built: " << c.objectJson;
+  }
+}
+
+TEST_F(SceneLoaderTest, BrokenJsonNamesWhereItStopped) {
+  SceneLoadResult r = load("{\"objects\": [ {\"name\": \"A\" ");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(hasError({"test.json", "is not valid JSON", "line 1"}));
+  EXPECT_EQ(world.objectCount(), 0u);
+  load("[1, 2]");
+  EXPECT_TRUE(hasError({"test.json", "a scene file holds a JSON object"}));
+}
+
+TEST_F(SceneLoaderTest, TemplatesReferOnlyToThemselvesAndOtherTemplates) {
+  SceneLoadResult r = load(R"({
+    "templates": [ { "name": "T", "components": [ { "type": "Unit", "fields": { "aim": "Canvas" } } ] } ],
+    "objects": [ { "name": "Canvas" } ] })");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(hasError({"T: Unit.aim", "a template can refer only to its own objects"}));
+}
+
+TEST_F(SceneLoaderTest, IncludedTemplateFilesAndBuildList) {
+  SceneLoadResult r = load(R"({ "include": ["shells.json"], "objects": [ { "name": "S", "instance": "Shell" } ] })");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+  ASSERT_NE(world.find("S"), nullptr);
+  EXPECT_EQ(world.find("S")->getComponent<Unit>()->health, 5);
+
+  load(R"({ "include": ["missing.json"] })");
+  EXPECT_TRUE(hasError({"test.json: include", "\"missing.json\"", "cannot be read"}));
+
+  std::vector<std::string> files;
+  std::string error;
+  ASSERT_TRUE(loader.readBuildList(files, error)) << error;
+  EXPECT_EQ(files, (std::vector<std::string>{"one.json", "two.json"}));
+}
+
+}  // namespace
+}  // namespace kestrel::test
