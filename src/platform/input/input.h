@@ -1,0 +1,53 @@
+#pragma once
+// Touch-control input: named virtual buttons, named axes, key codes and the
+// accelerometer. Front ends write it, the game only reads it. Queries never
+// allocate because they run in every physics step.
+//
+// Frame edges: the engine calls beginFrame() at the start of each frame,
+// before the front end applies that frame's events. "Down"/"Up" are true for
+// the whole frame in which the change was applied; a press and a release in
+// the same frame give both, with held false at the end.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/key_names.h"
+#include "platform/input/keycode.h"
+#include "platform/math/vector3.h"
+
+namespace kestrel {
+
+class Input {
+ public:
+  static constexpr Vector3 kFlatFaceUp{0, 0, -1};  // accelerometer default, in g
+
+  // game side
+  static bool getButton(std::string_view name);
+  static bool getButtonDown(std::string_view name);
+  static bool getButtonUp(std::string_view name);
+  static float getAxis(std::string_view name);  // 0 when never set
+  static bool getKey(int code);
+  static bool getKeyDown(int code);
+  static bool getKeyUp(int code);
+  static Vector3 acceleration();
+  // Makes a name known (listed below) before it is first pressed or moved, so
+  // on-screen controls can show it. Does not change its state.
+  static void declareButton(std::string_view name);
+  static void declareAxis(std::string_view name);
+
+  // front-end side
+  static void setButton(std::string_view name, bool down);
+  static void setAxis(std::string_view name, float value);  // clamped to [-1, 1]; NaN ignored with an error line
+  static void setKey(int code, bool down);                  // negative codes ignored with an error line
+  static void setAcceleration(Vector3 g);                   // non-finite ignored with an error line
+  static void beginFrame();
+  static void reset();  // everything back to defaults (tests, scene tools)
+
+  // for the desktop's on-screen controls and the bot: names of buttons / axes
+  // currently known (set or declared), sorted
+  static std::vector<std::string> buttonNames();
+  static std::vector<std::string> axisNames();
+};
+
+}  // namespace kestrel
