@@ -11,8 +11,8 @@ float moveTowardsAngle(float current, float target, float maxDelta) {
   return moveTowards(current, current + d, maxDelta);
 }
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime,
-                 float deltaTime, float maxSpeed) {
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
   // Critically damped spring, integrated with a Pade-style approximation of
   // exp(-omega * dt) so large steps stay stable.
   smoothTime = std::max(0.0001f, smoothTime);
@@ -33,14 +33,14 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
   return result;
 }
 
-float smoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime, float maxSpeed) {
-  return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime,
-                    deltaTime, maxSpeed);
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                      float maxSpeed) {
+  return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime, deltaTime,
+                    maxSpeed);
 }
 
-Vector3 smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
-                   float deltaTime, float maxSpeed) {
+Vector3 smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
+                   float maxSpeed) {
   return {smoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime, maxSpeed),
           smoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime, maxSpeed),
           smoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime, maxSpeed)};

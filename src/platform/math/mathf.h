@@ -29,9 +29,7 @@ constexpr float lerpUnclamped(float a, float b, float t) { return a + (b - a) * 
 // t is clamped to [0, 1].
 constexpr float lerp(float a, float b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
 // Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
-constexpr float inverseLerp(float a, float b, float v) {
-  return a != b ? clamp01((v - a) / (b - a)) : 0.0f;
-}
+constexpr float inverseLerp(float a, float b, float v) { return a != b ? clamp01((v - a) / (b - a)) : 0.0f; }
 
 // t - floor(t / length) * length, kept inside [0, length] against rounding.
 inline float repeat(float t, float length) {
@@ -65,15 +63,15 @@ float moveTowardsAngle(float current, float target, float maxDelta);
 // seconds. velocity (units per second) is state the caller keeps between calls.
 // maxSpeed caps the distance considered to maxSpeed * smoothTime. Never
 // overshoots target; deltaTime 0 leaves the value in place.
-float smoothDamp(float current, float target, float& velocity, float smoothTime,
-                 float deltaTime, float maxSpeed = kInfinity);
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed = kInfinity);
 // As smoothDamp, toward the nearest equivalent of target (the result is not wrapped).
-float smoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime, float maxSpeed = kInfinity);
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                      float maxSpeed = kInfinity);
 // smoothDamp per component: maxSpeed limits each component on its own, so
 // the combined speed may reach sqrt(3) * maxSpeed.
-Vector3 smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
-                   float deltaTime, float maxSpeed = kInfinity);
+Vector3 smoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
+                   float maxSpeed = kInfinity);
 
 // |a - b| < max(1e-6 * max(|a|, |b|), 8 * kApproxEpsilon).
 bool approximately(float a, float b);

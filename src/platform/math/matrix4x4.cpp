@@ -67,11 +67,10 @@ Matrix4x4 Matrix4x4::perspective(float fovYDegrees, float aspect, float zNear, f
     throw std::invalid_argument("perspective: fovYDegrees must be in (0, 180), got " +
                                 std::to_string(fovYDegrees));
   if (!(aspect > 0))
-    throw std::invalid_argument("perspective: aspect must be positive, got " +
-                                std::to_string(aspect));
+    throw std::invalid_argument("perspective: aspect must be positive, got " + std::to_string(aspect));
   if (!(zNear > 0 && zFar > zNear))
-    throw std::invalid_argument("perspective: need 0 < zNear < zFar, got zNear " +
-                                std::to_string(zNear) + ", zFar " + std::to_string(zFar));
+    throw std::invalid_argument("perspective: need 0 < zNear < zFar, got zNear " + std::to_string(zNear) +
+                                ", zFar " + std::to_string(zFar));
   float f = 1.0f / std::tan(fovYDegrees * mathf::kDeg2Rad * 0.5f);
   Matrix4x4 r;
   r.at(0, 0) = f / aspect;

@@ -36,12 +36,12 @@ struct Matrix4x4 {
   bool tryInverse(Matrix4x4& out) const;
   Matrix4x4 transpose() const;
 
-  // Full projective transform (divides by the resulting w).
+  // Full projective transform (divides by the resulting w; w = 0, a point on
+  // the camera plane, gives infinities).
   Vector3 multiplyPoint(Vector3 p) const;
   // Affine transform: ignores the bottom row, faster, for TRS matrices.
   Vector3 multiplyPoint3x4(Vector3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
   }
   // Direction: upper 3x3 only, no translation.

@@ -59,7 +59,9 @@ Vector3 Quaternion::eulerAngles() const {
   // Rows of R = Ry * Rx * Rz that isolate the three angles:
   //   R12 = -sin(pitch); R02, R22 = sin(yaw), cos(yaw) times cos(pitch);
   //   R10, R11 = sin(roll), cos(roll) times cos(pitch).
-  // Doubles keep the near-gimbal cases usable.
+  // Near pitch +-90 yaw and roll are each noisy but their errors cancel in
+  // the rebuilt rotation, so they are only merged once cos(pitch) is at float
+  // noise level; a larger cut-off visibly misplaces nearly vertical rotations.
   double qx = x, qy = y, qz = z, qw = w;
   double n = qx * qx + qy * qy + qz * qz + qw * qw;
   if (n == 0) return Vector3::zero();
@@ -70,7 +72,7 @@ Vector3 Quaternion::eulerAngles() const {
   double cosPitch = std::sqrt(r10 * r10 + r11 * r11);
   double pitch = std::atan2(-r12, cosPitch);
   double yaw, roll;
-  if (cosPitch > 1e-4) {
+  if (cosPitch > 1e-7) {
     yaw = std::atan2(r02, r22);
     roll = std::atan2(r10, r11);
   } else {
@@ -101,10 +103,10 @@ Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
   if (f == Vector3::zero()) return identity();
   Vector3 r = cross(up, f).normalized();
   if (r == Vector3::zero()) {
-    // Looking along up (or up is zero): use the up a pure pitch would give,
-    // forward when looking down and back when looking up.
-    Vector3 alt = std::fabs(f.z) < 0.9f ? Vector3::forward() : Vector3::up();
-    if (dot(f, up) > 0) alt = -alt;
+    // Looking along up (or up is zero). Straight down or up, keep the up a
+    // pure pitch would give: forward when looking down, back when looking up.
+    Vector3 alt = Vector3::up();
+    if (std::fabs(f.z) < 0.9f) alt = dot(f, up) > 0 ? Vector3::back() : Vector3::forward();
     r = cross(alt, f).normalized();
   }
   return fromBasis(r, cross(f, r), f);
@@ -149,14 +151,11 @@ Quaternion slerpUnclamped(Quaternion a, Quaternion b, float t) {
     wa = std::sin((1.0f - t) * theta) / sinTheta;
     wb = std::sin(t * theta) / sinTheta;
   }
-  return Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z,
-                    wa * a.w + wb * b.w)
+  return Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w)
       .normalized();
 }
 
-Quaternion slerp(Quaternion a, Quaternion b, float t) {
-  return slerpUnclamped(a, b, mathf::clamp01(t));
-}
+Quaternion slerp(Quaternion a, Quaternion b, float t) { return slerpUnclamped(a, b, mathf::clamp01(t)); }
 
 Quaternion rotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
   float total = angle(from, to);

@@ -53,9 +53,7 @@ struct Quaternion {
   constexpr bool operator==(const Quaternion&) const = default;
 };
 
-constexpr float dot(Quaternion a, Quaternion b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
+constexpr float dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Angle in degrees (0..180) of the rotation that turns a into b.
 float angle(Quaternion a, Quaternion b);
 // Shortest-path spherical interpolation; t clamped to [0, 1].

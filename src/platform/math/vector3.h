@@ -134,14 +134,11 @@ constexpr Vector3 project(Vector3 v, Vector3 onNormal) {
   if (sqr < 1e-15f) return Vector3::zero();
   return onNormal * (dot(v, onNormal) / sqr);
 }
-constexpr Vector3 projectOnPlane(Vector3 v, Vector3 planeNormal) {
-  return v - project(v, planeNormal);
-}
+constexpr Vector3 projectOnPlane(Vector3 v, Vector3 planeNormal) { return v - project(v, planeNormal); }
 
 // Each component within eps.
 inline bool approxEqual(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps &&
-         std::fabs(a.z - b.z) <= eps;
+  return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
 
 }  // namespace kestrel
