@@ -83,9 +83,11 @@ struct FieldInfo {
   void (*remapRefs)(void* field, Object* (*map)(ObjectId, void*), void* ctx) = nullptr;
 };
 
+// A named method taking nothing, or one string (button handlers take the button's name).
 struct MethodInfo {
   std::string name;
   void (*call)(Component*) = nullptr;
+  void (*callWithString)(Component*, const std::string&) = nullptr;
 };
 
 using VoidCall = void (*)(Component*);
@@ -238,7 +240,14 @@ class TypeBuilder {
 
   template <auto Method>
   TypeBuilder& method(const char* name) {
-    info_.methods.push_back({name, [](Component* c) { (static_cast<T*>(c)->*Method)(); }});
+    MethodInfo m;
+    m.name = name;
+    if constexpr (requires(T& t) { (t.*Method)(); }) {
+      m.call = [](Component* c) { (static_cast<T*>(c)->*Method)(); };
+    } else {
+      m.callWithString = [](Component* c, const std::string& s) { (static_cast<T*>(c)->*Method)(s); };
+    }
+    info_.methods.push_back(std::move(m));
     return *this;
   }
 

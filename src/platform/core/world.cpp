@@ -384,7 +384,7 @@ void World::runDelayedCalls() {
 
 void World::invoke(Component& c, std::string_view method, float delay, float repeat) {
   const MethodInfo* m = c.type().method(method);
-  if (!m) {
+  if (!m || !m->call) {
     Log::error("Trying to Invoke method: " + c.type().name + "." + std::string(method) + " couldn't be called.");
     return;
   }
@@ -490,7 +490,6 @@ void World::stopAllRoutines(const Component& c) {
 // ---- destruction -----------------------------------------------------------------
 
 void World::sweep() {
-  if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
   // Destruction callbacks may destroy more; keep going until nothing is left.
   while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
     std::vector<Component*> comps;
@@ -501,16 +500,23 @@ void World::sweep() {
       if (c->disableOnSweep_) callVoid(*c, Callback::OnDisable);
       if (c->awoken_) callVoid(*c, Callback::OnDestroy);
       stopAllRoutines(*c);
-      c->retire();
     }
-    for (GameObject* o : objs) {
+    for (GameObject* o : objs)
       if (hooks_.objectDestroyed) hooks_.objectDestroyed(*o);
-      o->retire();
-    }
-    // Free components destroyed alone (their objects live on).
+    // Nothing may point at a dead component once its memory goes: leave the
+    // groups, the start queue and the routines first.
+    for (auto& kind : groups_)
+      for (auto& g : kind) std::erase_if(g.members, [](Component* c) { return !c->alive(); });
+    std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
+    for (auto& r : routines_)
+      if (r.dead && r.handle) {
+        r.handle.destroy();
+        r.handle = {};
+      }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
     for (Component* c : comps) {
       GameObject& owner = *c->owner_;
-      if (owner.destroyQueued_) continue;
+      if (owner.destroyQueued_) continue;  // freed with its object below
       std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     for (GameObject* o : objs) {
@@ -518,21 +524,9 @@ void World::sweep() {
         std::erase(p->children_, o);
       }
     }
-    dirtyObjects_ = true;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
+    std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
   }
-  // Dead components leave their groups and routines; then the memory goes.
-  for (auto& kind : groups_)
-    for (auto& g : kind) std::erase_if(g.members, [](Component* c) { return !c->alive(); });
-  std::erase_if(startQueue_, [](Component* c) { return !c->alive(); });
-  for (auto& r : routines_)
-    if (r.dead && r.handle) {
-      r.handle.destroy();
-      r.handle = {};
-    }
-  std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
-  std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
-  dirtyObjects_ = false;
 }
 
 void World::clear(bool keepPersistent) {

@@ -190,7 +190,6 @@ class World {
   uint64_t nextSeq_ = 1;
   RoutineHandle nextRoutine_ = 1;
   int batchDepth_ = 0;
-  bool dirtyObjects_ = false;
   TimeState time_;
   Hooks hooks_;
   SceneBuilder sceneBuilder_;

@@ -1,0 +1,39 @@
+#pragma once
+// kestrel-sim's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/vector3.h"
+
+namespace kestrel::sim {
+
+struct SimOptions {
+  std::string dataDir;  // empty: the default data folder
+  int scene = 1;        // build index; 3 is the stress scene
+  int level = -1;
+  int heli = -1;
+  std::optional<uint64_t> frames;
+  std::optional<double> seconds;
+  int fps = 60;
+  uint64_t seed = 1;
+  std::string input;    // input script file
+  bool botPilot = false;
+  std::optional<Vector3> tilt;
+  std::string trace;    // file, or "-" for standard output
+  int traceEvery = 0;
+  int units = 100;      // stress scene size
+  bool help = false;
+  bool version = false;
+
+  // Frames to run: --frames, else --seconds at --fps, else 10 s.
+  uint64_t frameCount() const;
+};
+
+// False with a message naming the bad argument.
+bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
+const char* simUsage();
+
+}  // namespace kestrel::sim

@@ -1,0 +1,222 @@
+#include "sim_run.h"
+
+#include <memory>
+
+#include "bot_pilot.h"
+#include "mission_probe.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/math/random.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/runner/content_dir.h"
+#include "platform/runner/input_script.h"
+#include "platform/runner/json_line.h"
+#include "platform/runner/launch_settings.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_components.h"
+#include "platform/scene/scene_loader.h"
+#include "stress_scene.h"
+
+namespace kestrel::sim {
+namespace {
+
+constexpr int kStressScene = 3;
+
+std::string countersJson(const MissionStatus& s) {
+  JsonLine c;
+  for (size_t i = 0; i < kCounterNames.size(); ++i) {
+    if (s.counters) c.add(kCounterNames[i], (*s.counters)[i]);
+    else c.addNull(kCounterNames[i]);
+  }
+  return c.str();
+}
+
+void addMission(JsonLine& line, const MissionStatus& s) {
+  if (s.state) line.add("state", *s.state);
+  else line.addNull("state");
+  if (s.health) line.add("health", *s.health);
+  else line.addNull("health");
+}
+
+class Trace {
+ public:
+  bool open(const std::string& target, std::FILE* out, std::string& error) {
+    if (target.empty()) return true;
+    if (target == "-") {
+      file_ = out;
+      return true;
+    }
+    file_ = std::fopen(target.c_str(), "wb");
+    owned_ = file_ != nullptr;
+    if (!file_) error = "cannot write the trace file '" + target + "'";
+    return file_ != nullptr;
+  }
+  ~Trace() {
+    if (owned_) std::fclose(file_);
+  }
+  bool on() const { return file_ != nullptr; }
+  JsonLine begin(const char* event) const {
+    JsonLine l;
+    l.add("frame", frame).add("t", clock).add("event", event);
+    return l;
+  }
+  void write(const JsonLine& l) {
+    if (!file_) return;
+    std::string s = l.str();
+    s += '\n';
+    std::fwrite(s.data(), 1, s.size(), file_);
+  }
+
+  uint64_t frame = 0;  // the frame in progress, from 1; 0 before the first
+  double clock = 0;    // the simulated clock at the start of that frame
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool owned_ = false;
+};
+
+}  // namespace
+
+int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* err) {
+  InputScript script;
+  if (!o.input.empty()) {
+    std::string error;
+    if (!InputScript::load(o.input, script, error)) {
+      std::fprintf(err, "kestrel-sim: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  Trace trace;
+  {
+    std::string error;
+    if (!trace.open(o.trace, out, error)) {
+      std::fprintf(err, "kestrel-sim: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  int sink = Log::addSink([&](LogLevel level, std::string_view text) {
+    if (!trace.on()) return;
+    JsonLine l = trace.begin("log");
+    l.add("level", level == LogLevel::Error ? "error" : "normal");
+    l.add("text", text);
+    trace.write(l);
+  });
+
+  Random::global().seed(o.seed);
+  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir() : std::filesystem::path(o.dataDir));
+  PreferenceStore::setCurrent(&store);
+  LaunchSettings::current() = LaunchSettings{o.level, o.heli};
+  Input::reset();
+  if (o.tilt) Input::setAcceleration(*o.tilt);
+
+  const float dt = 1.0f / static_cast<float>(o.fps);
+  const double clockStep = 1.0 / o.fps;  // the simulated clock is frames x frame time, exactly
+  int exitCode = 0;
+  {
+    World world;
+    ComponentRegistry& registry = ComponentRegistry::global();
+    registerEngineComponents(registry);
+    SceneLoader loader(findContentDir(argv0), registry);
+    if (!installSceneFiles(world, loader)) {
+      std::fprintf(err, "kestrel-sim: the content folder %s has no usable scene list\n",
+                   loader.contentDir().string().c_str());
+      Log::removeSink(sink);
+      PreferenceStore::setCurrent(nullptr);
+      return 1;
+    }
+    // The stress scene is the sim's own, after the game's scenes.
+    const int gameScenes = world.sceneCount();
+    world.setSceneCount(kStressScene + 1);
+    auto gameBuilder = [&loader](World& w, int index) {
+      std::vector<std::string> files;
+      std::string e;
+      return loader.readBuildList(files, e) && index < static_cast<int>(files.size()) &&
+             loader.loadFile(w, std::filesystem::path("scenes") / files[index]).ok;
+    };
+    world.setSceneBuilder([&, gameScenes](World& w, int index) {
+      if (index == kStressScene) return buildStressScene(w, o.units);
+      if (index >= gameScenes) {
+        Log::error("Scene " + std::to_string(index) + " is not in this build");
+        return false;
+      }
+      return gameBuilder(w, index);
+    });
+    world.sceneLoadedListeners().push_back([&](int index) {
+      JsonLine l = trace.begin("scene");
+      l.add("index", index);
+      trace.write(l);
+    });
+
+    std::optional<std::string> lastState;
+    auto traceState = [&] {
+      MissionStatus s = readMission(world);
+      if (s.state == lastState) return;
+      lastState = s.state;
+      if (!s.state) return;
+      JsonLine l = trace.begin("state");
+      l.add("state", *s.state);
+      trace.write(l);
+    };
+
+    world.loadSceneNow(o.scene);
+    traceState();
+
+    BotPilot bot;
+    const uint64_t frames = o.frameCount();
+    uint64_t ran = 0;
+    for (uint64_t f = 1; f <= frames; ++f) {
+      trace.frame = f;
+      trace.clock = static_cast<double>(f - 1) * clockStep;
+      Input::beginFrame();
+      script.applyDue(f, trace.clock, world);
+      if (o.botPilot) bot.beforeFrame(world, f);
+      world.frame(dt);
+      ++ran;
+      traceState();
+      if (o.traceEvery > 0 && f % static_cast<uint64_t>(o.traceEvery) == 0 && trace.on()) {
+        MissionStatus s = readMission(world);
+        JsonLine l = trace.begin("sample");
+        addMission(l, s);
+        l.add("timeScale", Time::timeScale());
+        if (s.engineForce) l.add("engineForce", *s.engineForce);
+        else l.addNull("engineForce");
+        if (s.controlMode) l.add("controlMode", *s.controlMode);
+        else l.addNull("controlMode");
+        if (s.pos) l.add("pos", *s.pos);
+        else l.addNull("pos");
+        if (s.euler) l.add("euler", *s.euler);
+        else l.addNull("euler");
+        if (s.fov) l.add("fov", *s.fov);
+        else l.addNull("fov");
+        l.addRaw("counters", countersJson(s));
+        trace.write(l);
+      }
+      if (world.quitRequested()) break;
+    }
+
+    // The summary, then an orderly exit (which saves the preferences).
+    MissionStatus s = readMission(world);
+    JsonLine summary;
+    summary.add("frames", ran).add("time", static_cast<double>(ran) * clockStep).add("scene", world.sceneIndex());
+    if (s.inMission) {
+      addMission(summary, s);
+      summary.addRaw("counters", countersJson(s));
+    }
+    store.flush();
+    JsonLine prefs;
+    for (const auto& [k, v] : store.values()) prefs.add(k, v);
+    summary.addRaw("prefs", prefs.str());
+    trace.frame = ran;
+    Log::removeSink(sink);
+    std::string line = summary.str() + "\n";
+    std::fflush(out);
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fflush(out);
+  }
+  PreferenceStore::setCurrent(nullptr);
+  return exitCode;
+}
+
+}  // namespace kestrel::sim

@@ -1,0 +1,175 @@
+#include "platform/runner/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode.h"
+#include "platform/ui/button.h"
+
+namespace kestrel {
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool number(std::string_view s, double& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool wholeNumber(std::string_view s, uint64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool upDown(std::string_view s, bool& down) {
+  if (s == "down") return down = true, true;
+  if (s == "up") return down = false, true;
+  return false;
+}
+
+}  // namespace
+
+bool InputScript::parse(std::string_view text, std::string_view fileName, InputScript& out, std::string& error) {
+  out = InputScript();
+  int lineNo = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++lineNo;
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    auto w = words(line);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& what) {
+      error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+      return false;
+    };
+    ScriptAction a;
+    a.line = lineNo;
+    std::string_view when = w[0];
+    if (when.size() > 1 && when[0] == '@') {
+      if (!wholeNumber(when.substr(1), a.frame)) return fail("bad frame \"" + std::string(when) + "\" (use @N)");
+      a.atFrame = true;
+    } else if (when.size() > 1 && when.back() == 's') {
+      if (!number(when.substr(0, when.size() - 1), a.seconds) || a.seconds < 0)
+        return fail("bad time \"" + std::string(when) + "\" (use Ts, seconds of at least 0)");
+    } else {
+      return fail("a line starts with its time, @N (frame) or Ts (seconds), not \"" + std::string(when) + "\"");
+    }
+    if (w.size() < 2) return fail("a time without an action");
+    std::string_view verb = w[1];
+    size_t args = w.size() - 2;
+    auto need = [&](size_t n, const char* usage) {
+      if (args == n) return true;
+      error = std::string(fileName) + ":" + std::to_string(lineNo) + ": usage: " + usage;
+      return false;
+    };
+    double v;
+    if (verb == "click") {
+      if (!need(1, "click NAME")) return false;
+      a.kind = ScriptAction::Kind::Click;
+      a.name = w[2];
+    } else if (verb == "back") {
+      if (!need(0, "back")) return false;
+      a.kind = ScriptAction::Kind::Back;
+    } else if (verb == "key") {
+      if (!need(2, "key CODE down|up")) return false;
+      a.kind = ScriptAction::Kind::Key;
+      if (!parseKeyName(w[2], a.code)) return fail("unknown key \"" + std::string(w[2]) + "\"");
+      if (!upDown(w[3], a.down)) return fail("key state is down or up, not \"" + std::string(w[3]) + "\"");
+    } else if (verb == "button") {
+      if (!need(2, "button NAME down|up")) return false;
+      a.kind = ScriptAction::Kind::Button;
+      a.name = w[2];
+      if (!upDown(w[3], a.down)) return fail("button state is down or up, not \"" + std::string(w[3]) + "\"");
+    } else if (verb == "axis") {
+      if (!need(2, "axis NAME VALUE")) return false;
+      a.kind = ScriptAction::Kind::Axis;
+      a.name = w[2];
+      if (!number(w[3], v) || v < -1 || v > 1) return fail("axis value is a number from -1 to 1, not \"" + std::string(w[3]) + "\"");
+      a.value = static_cast<float>(v);
+    } else if (verb == "tilt") {
+      if (!need(3, "tilt X Y Z")) return false;
+      a.kind = ScriptAction::Kind::Tilt;
+      double xyz[3];
+      for (int i = 0; i < 3; ++i)
+        if (!number(w[2 + i], xyz[i])) return fail("tilt takes three numbers, not \"" + std::string(w[2 + i]) + "\"");
+      a.tilt = Vector3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+    } else {
+      return fail("unknown action \"" + std::string(verb) + "\" (click, back, key, button, axis, tilt)");
+    }
+    out.actions_.push_back(std::move(a));
+  }
+  out.done_.assign(out.actions_.size(), false);
+  return true;
+}
+
+bool InputScript::load(const std::filesystem::path& file, InputScript& out, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), file.string(), out, error);
+}
+
+void InputScript::applyDue(uint64_t frame, double clock, World& world) {
+  for (size_t i = 0; i < actions_.size(); ++i) {
+    if (done_[i]) continue;
+    const ScriptAction& a = actions_[i];
+    bool due = a.atFrame ? a.frame <= frame : a.seconds <= clock + 1e-9;
+    if (!due) continue;
+    done_[i] = true;
+    ++applied_;
+    applyScriptAction(a, world);
+  }
+}
+
+void applyScriptAction(const ScriptAction& a, World& world) {
+  switch (a.kind) {
+    case ScriptAction::Kind::Click:
+      if (Button* b = findClickableButton(world, a.name)) {
+        b->click();
+      } else {
+        Log::normal("click: no active, clickable button named \"" + a.name + "\"");
+      }
+      break;
+    case ScriptAction::Kind::Back:
+      Input::setKey(keycode::kEscape, true);
+      Input::setKey(keycode::kEscape, false);
+      break;
+    case ScriptAction::Kind::Key:
+      Input::setKey(a.code, a.down);
+      break;
+    case ScriptAction::Kind::Button:
+      Input::setButton(a.name, a.down);
+      break;
+    case ScriptAction::Kind::Axis:
+      Input::setAxis(a.name, a.value);
+      break;
+    case ScriptAction::Kind::Tilt:
+      Input::setAcceleration(a.tilt);
+      break;
+  }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "sim_harness.h"
+
+namespace kestrel::test {
+namespace {
+
+TEST(Sim, RunsFramesAndPrintsTheSummary) {
+  SimRunner sim;
+  SimResult r = sim.run("--frames 10");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.summary["frames"], 10);
+  EXPECT_DOUBLE_EQ(r.summary["time"].get<double>(), 10.0 / 60.0);
+  EXPECT_EQ(r.summary["scene"], 1);
+  EXPECT_TRUE(r.summary["prefs"].is_object());
+  EXPECT_FALSE(r.summary.contains("state"));  // only in the mission scene
+
+  // --seconds at --fps gives the same clock in other frames.
+  r = sim.run("--seconds 2 --fps 30");
+  EXPECT_EQ(r.summary["frames"], 60);
+  EXPECT_DOUBLE_EQ(r.summary["time"].get<double>(), 2.0);
+}
+
+TEST(Sim, BootSceneHandsOverToTheMenu) {
+  SimRunner sim;
+  SimResult r = sim.run("--scene 0 --frames 3");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto scenes = r.events("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["index"], 0);
+  EXPECT_EQ(scenes[0]["frame"], 0);
+  EXPECT_EQ(scenes[1]["index"], 1);
+  EXPECT_EQ(scenes[1]["frame"], 1);  // at the end of the first frame
+  EXPECT_EQ(r.summary["scene"], 1);
+}
+
+TEST(Sim, BadArgumentsExitTwoWithAMessage) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--no-such-option", "unknown option '--no-such-option'"},
+      {"--frames ten", "--frames needs a whole number"},
+      {"--frames 5 --seconds 1", "not both"},
+      {"--scene 9", "--scene needs a build index"},
+      {"--pilot human", "--pilot needs 'bot'"},
+      {"--tilt 1,2", "--tilt needs three numbers"},
+      {"--fps 0", "--fps needs"},
+      {"--trace", "--trace needs a value"},
+  };
+  SimRunner sim;
+  for (const Case& c : cases) {
+    SimResult r = sim.run(c.args, "", false);
+    EXPECT_EQ(r.exitCode, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+TEST(Sim, BadScriptLineExitsTwoNamingTheLine) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"@1 click 1\n@2 do a barrel roll\n", ":2: unknown action \"do\""},
+      {"# fine\nsoon click 1\n", ":2: a line starts with its time"},
+      {"@1 key 32 sideways\n", ":1: key state is down or up"},
+      {"@1 key nokey down\n", ":1: unknown key \"nokey\""},
+      {"@1 axis Horizontal 2\n", ":1: axis value is a number from -1 to 1"},
+      {"@1 tilt 0 0\n", ":1: usage: tilt X Y Z"},
+      {"-1s back\n", ":1: bad time"},
+  };
+  SimRunner sim;
+  for (const Case& c : cases) {
+    SimResult r = sim.run("--frames 5", c.script, false);
+    EXPECT_EQ(r.exitCode, 2) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
+  }
+  SimResult missing = sim.run("--frames 5 --input /nonexistent/script", "", false);
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("cannot be read"), std::string::npos);
+}
+
+TEST(Sim, ScriptActionsRunAndAMissingButtonIsALogLine) {
+  SimRunner sim;
+  SimResult r = sim.run("--frames 20",
+                        "# every action\n@1 axis Horizontal 0.5\n0.05s tilt 0 0 -1\n@2 key space down\n"
+                        "@3 key 32 up\n@3 button MachineGun down\n@4 back\n@5 click Nothing\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto logs = r.events("log");
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0]["level"], "normal");
+  EXPECT_EQ(logs[0]["frame"], 5);
+  EXPECT_EQ(logs[0]["text"], "click: no active, clickable button named \"Nothing\"");
+}
+
+TEST(Sim, SameArgumentsAndSeedGiveTheSameTraceByteForByte) {
+  SimRunner a, b;
+  const char* args = "--scene 3 --units 50 --frames 120 --seed 7 --trace-every 7";
+  SimResult x = a.run(args, "@10 click 1\n");
+  SimResult y = b.run(args, "@10 click 1\n");
+  ASSERT_EQ(x.exitCode, 0) << x.err;
+  EXPECT_FALSE(x.traceText.empty());
+  EXPECT_EQ(x.traceText, y.traceText);
+  EXPECT_EQ(x.out, y.out);
+  auto samples = x.events("sample");
+  ASSERT_EQ(samples.size(), 120u / 7);
+  EXPECT_EQ(samples[0]["frame"], 7);
+  EXPECT_EQ(samples[0]["timeScale"], 1);
+}
+
+TEST(Sim, DamagedPreferencesAreReportedAndTheRunGoesOn) {
+  SimRunner sim;
+  std::ofstream(sim.dir() / "prefs.json") << "{\"levels\": 3, \"sound\": ";
+  SimResult r = sim.run("--frames 2");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  bool errorLogged = false;
+  for (const auto& e : r.events("log")) errorLogged |= e["level"] == "error";
+  EXPECT_TRUE(errorLogged);
+  EXPECT_TRUE(r.summary["prefs"].is_object());
+}
+
+}  // namespace
+}  // namespace kestrel::test
