@@ -10,8 +10,8 @@
 
 namespace kestrel::sim {
 
-inline constexpr std::array<const char*, 7> kCounterNames = {"tanks",       "checkposts",  "enemyHeli", "PetrolBoats",
-                                                              "Medwarships", "Bigwarships", "Trucks"};
+inline constexpr std::array<const char*, 7> kCounterNames = {
+    "tanks", "checkposts", "enemyHeli", "PetrolBoats", "Medwarships", "Bigwarships", "Trucks"};
 
 struct MissionStatus {
   bool inMission = false;  // the mission scene (build index 2) is loaded

@@ -54,8 +54,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    static const char* const valued[] = {"--data-dir", "--scene", "--level", "--heli",  "--frames",
-                                         "--seconds",  "--fps",   "--seed",  "--input", "--pilot",
+    static const char* const valued[] = {"--data-dir", "--scene", "--level",       "--heli",  "--frames",
+                                         "--seconds",  "--fps",   "--seed",        "--input", "--pilot",
                                          "--tilt",     "--trace", "--trace-every", "--units"};
     bool known = false;
     for (const char* v : valued) known |= name == v;
@@ -109,7 +109,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       for (int k = 0; k < 3; ++k) {
         size_t comma = value.find(',', start);
         if ((k < 2) != (comma != std::string::npos)) return bad("three numbers X,Y,Z");
-        if (!real(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start), xyz[k]))
+        if (!real(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                  xyz[k]))
           return bad("three numbers X,Y,Z");
         start = comma + 1;
       }
@@ -120,7 +121,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
     } else if (name == "--trace-every") {
       if (!whole(value, o.traceEvery) || o.traceEvery < 1) return bad("a whole number of frames from 1");
     } else if (name == "--units") {
-      if (!whole(value, o.units) || o.units < 0 || o.units > 1000000) return bad("a number of units from 0 to 1000000");
+      if (!whole(value, o.units) || o.units < 0 || o.units > 1000000)
+        return bad("a number of units from 0 to 1000000");
     }
   }
   if (sawFrames && sawSeconds) {

@@ -19,12 +19,12 @@ struct SimOptions {
   std::optional<double> seconds;
   int fps = 60;
   uint64_t seed = 1;
-  std::string input;    // input script file
+  std::string input;  // input script file
   bool botPilot = false;
   std::optional<Vector3> tilt;
-  std::string trace;    // file, or "-" for standard output
+  std::string trace;  // file, or "-" for standard output
   int traceEvery = 0;
-  int units = 100;      // stress scene size
+  int units = 100;  // stress scene size
   bool help = false;
   bool version = false;
 

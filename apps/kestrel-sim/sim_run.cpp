@@ -27,17 +27,23 @@ constexpr int kStressScene = 3;
 std::string countersJson(const MissionStatus& s) {
   JsonLine c;
   for (size_t i = 0; i < kCounterNames.size(); ++i) {
-    if (s.counters) c.add(kCounterNames[i], (*s.counters)[i]);
-    else c.addNull(kCounterNames[i]);
+    if (s.counters)
+      c.add(kCounterNames[i], (*s.counters)[i]);
+    else
+      c.addNull(kCounterNames[i]);
   }
   return c.str();
 }
 
 void addMission(JsonLine& line, const MissionStatus& s) {
-  if (s.state) line.add("state", *s.state);
-  else line.addNull("state");
-  if (s.health) line.add("health", *s.health);
-  else line.addNull("health");
+  if (s.state)
+    line.add("state", *s.state);
+  else
+    line.addNull("state");
+  if (s.health)
+    line.add("health", *s.health);
+  else
+    line.addNull("health");
 }
 
 class Trace {
@@ -105,7 +111,8 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
   });
 
   Random::global().seed(o.seed);
-  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir() : std::filesystem::path(o.dataDir));
+  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir()
+                                          : std::filesystem::path(o.dataDir));
   PreferenceStore::setCurrent(&store);
   LaunchSettings::current() = LaunchSettings{o.level, o.heli};
   Input::reset();
@@ -180,16 +187,26 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
         JsonLine l = trace.begin("sample");
         addMission(l, s);
         l.add("timeScale", Time::timeScale());
-        if (s.engineForce) l.add("engineForce", *s.engineForce);
-        else l.addNull("engineForce");
-        if (s.controlMode) l.add("controlMode", *s.controlMode);
-        else l.addNull("controlMode");
-        if (s.pos) l.add("pos", *s.pos);
-        else l.addNull("pos");
-        if (s.euler) l.add("euler", *s.euler);
-        else l.addNull("euler");
-        if (s.fov) l.add("fov", *s.fov);
-        else l.addNull("fov");
+        if (s.engineForce)
+          l.add("engineForce", *s.engineForce);
+        else
+          l.addNull("engineForce");
+        if (s.controlMode)
+          l.add("controlMode", *s.controlMode);
+        else
+          l.addNull("controlMode");
+        if (s.pos)
+          l.add("pos", *s.pos);
+        else
+          l.addNull("pos");
+        if (s.euler)
+          l.add("euler", *s.euler);
+        else
+          l.addNull("euler");
+        if (s.fov)
+          l.add("fov", *s.fov);
+        else
+          l.addNull("fov");
         l.addRaw("counters", countersJson(s));
         trace.write(l);
       }
@@ -199,7 +216,9 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     // The summary, then an orderly exit (which saves the preferences).
     MissionStatus s = readMission(world);
     JsonLine summary;
-    summary.add("frames", ran).add("time", static_cast<double>(ran) * clockStep).add("scene", world.sceneIndex());
+    summary.add("frames", ran)
+        .add("time", static_cast<double>(ran) * clockStep)
+        .add("scene", world.sceneIndex());
     if (s.inMission) {
       addMission(summary, s);
       summary.addRaw("counters", countersJson(s));

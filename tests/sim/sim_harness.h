@@ -18,8 +18,8 @@ namespace kestrel::test {
 struct SimResult {
   int exitCode = -1;
   std::string out, err;
-  nlohmann::json summary;               // the last JSON line of standard output
-  std::vector<nlohmann::json> trace;    // one per line
+  nlohmann::json summary;             // the last JSON line of standard output
+  std::vector<nlohmann::json> trace;  // one per line
   std::string traceText;
 
   std::vector<nlohmann::json> events(const std::string& kind) const {
@@ -74,7 +74,8 @@ class SimRunner {
     }
     r.traceText = slurp(tracePath);
     std::istringstream t(r.traceText);
-    for (std::string line; std::getline(t, line);) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    for (std::string line; std::getline(t, line);)
+      r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
     return r;
   }
 

@@ -27,7 +27,9 @@ bool Component::isInvoking() const { return world().isInvoking(*this, {}); }
 void Component::cancelInvoke(std::string_view method) { world().cancelInvoke(*this, method); }
 void Component::cancelInvoke() { world().cancelInvoke(*this, {}); }
 
-RoutineHandle Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+  return world().startRoutine(*this, std::move(routine));
+}
 void Component::stopRoutine(RoutineHandle handle) { world().stopRoutine(*this, handle); }
 void Component::stopAllRoutines() { world().stopAllRoutines(*this); }
 

@@ -104,20 +104,11 @@ void groupCall(std::span<Component* const> group, Callback cb) {
     }
   };
   switch (cb) {
-    case Callback::Update:
-      run(&T::Update, "Update");
-      break;
-    case Callback::FixedUpdate:
-      run(&T::FixedUpdate, "FixedUpdate");
-      break;
-    case Callback::LateUpdate:
-      run(&T::LateUpdate, "LateUpdate");
-      break;
-    case Callback::OnGUI:
-      run(&T::OnGUI, "OnGUI");
-      break;
-    default:
-      break;
+    case Callback::Update: run(&T::Update, "Update"); break;
+    case Callback::FixedUpdate: run(&T::FixedUpdate, "FixedUpdate"); break;
+    case Callback::LateUpdate: run(&T::LateUpdate, "LateUpdate"); break;
+    case Callback::OnGUI: run(&T::OnGUI, "OnGUI"); break;
+    default: break;
   }
 }
 
@@ -128,8 +119,8 @@ void fillCallbacks(TypeInfo& info) {
     info.callbacks |= 1u << static_cast<int>(cb);
     info.voidCalls[static_cast<int>(cb)] = call;
   };
-#define KESTREL_VOID_CB(Name)                                                                 \
-  set(Callback::Name, !std::is_same_v<decltype(&T::Name), decltype(&Component::Name)>,       \
+#define KESTREL_VOID_CB(Name)                                                          \
+  set(Callback::Name, !std::is_same_v<decltype(&T::Name), decltype(&Component::Name)>, \
       [](Component* c) { static_cast<T*>(c)->Name(); })
   KESTREL_VOID_CB(Awake);
   KESTREL_VOID_CB(OnEnable);
@@ -177,7 +168,7 @@ const TypeInfo& TypeInfo::of() {
       t->clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
     }
     t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-    if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
       TypeBuilder<T> builder(*t);
       T::describe(builder);
     }

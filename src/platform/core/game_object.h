@@ -120,7 +120,7 @@ class GameObject : public Object {
   bool template_ = false;
   bool persistent_ = false;  // kept across scene loads
   bool destroyQueued_ = false;
-  size_t slot_ = 0;          // index in the world's object list
+  size_t slot_ = 0;  // index in the world's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

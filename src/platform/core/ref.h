@@ -38,8 +38,7 @@ class Ref {
   Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
   Ref(T& object) : id_(object.id()) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : id_(other.id()) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.id()) {}
 
   // Null when missing; never throws.
   T* get() const { return static_cast<T*>(ObjectTable::resolve(id_)); }

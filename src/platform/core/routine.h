@@ -57,7 +57,9 @@ class Routine {
 struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().waitSeconds = seconds < 0 ? 0 : seconds; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().waitSeconds = seconds < 0 ? 0 : seconds;
+  }
   void await_resume() const noexcept {}
 };
 

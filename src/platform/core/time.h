@@ -7,10 +7,10 @@
 namespace kestrel {
 
 struct TimeState {
-  double time = 0;            // game time at the start of this frame (scaled), seconds
-  double fixedTime = 0;       // game time of the current or last physics step
-  double unscaledTime = 0;    // real time of the front end's clock, seconds
-  float deltaTime = 0;        // this frame's game time, seconds (0 while paused)
+  double time = 0;          // game time at the start of this frame (scaled), seconds
+  double fixedTime = 0;     // game time of the current or last physics step
+  double unscaledTime = 0;  // real time of the front end's clock, seconds
+  float deltaTime = 0;      // this frame's game time, seconds (0 while paused)
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;

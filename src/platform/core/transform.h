@@ -56,7 +56,9 @@ class Transform {
 
   // Turns the object so its forward axis points at `target`, `worldUp` as the up hint.
   void lookAt(Vector3 target, Vector3 worldUp = Vector3::up());
-  void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { lookAt(target.position(), worldUp); }
+  void lookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+    lookAt(target.position(), worldUp);
+  }
   void rotate(Vector3 eulerDegrees, Space space = Space::Self);
   void rotate(Vector3 axis, float degrees, Space space = Space::Self);
   void translate(Vector3 delta, Space space = Space::Self);

@@ -13,9 +13,9 @@ std::vector<const TypeInfo*>& registry() {
 }  // namespace
 
 const char* callbackName(Callback cb) {
-  static const char* const names[] = {"Awake",     "OnEnable",  "Start",           "Update",
-                                      "FixedUpdate", "LateUpdate", "OnGUI",         "OnDisable",
-                                      "OnDestroy", "OnCollisionEnter", "OnCollisionExit", "OnTriggerEnter",
+  static const char* const names[] = {"Awake",        "OnEnable",         "Start",           "Update",
+                                      "FixedUpdate",  "LateUpdate",       "OnGUI",           "OnDisable",
+                                      "OnDestroy",    "OnCollisionEnter", "OnCollisionExit", "OnTriggerEnter",
                                       "OnTriggerExit"};
   int i = static_cast<int>(cb);
   return i >= 0 && i < static_cast<int>(Callback::Count) ? names[i] : "?";

@@ -52,9 +52,9 @@ enum class FieldKind : uint8_t {
   Vector3,
   Quaternion,  // written as Euler angles in degrees
   Color,
-  Enum,           // an int-backed enumeration, written as a name or a number
-  ObjectRef,      // Ref<GameObject>
-  ComponentRef,   // Ref<SomeComponent>
+  Enum,          // an int-backed enumeration, written as a name or a number
+  ObjectRef,     // Ref<GameObject>
+  ComponentRef,  // Ref<SomeComponent>
 };
 
 struct EnumValue {
@@ -105,9 +105,9 @@ struct TypeInfo {
   GroupCall groupCall = nullptr;
   CollisionCall onCollisionEnter = nullptr, onCollisionExit = nullptr;
   TriggerCall onTriggerEnter = nullptr, onTriggerExit = nullptr;
-  Component* (*create)() = nullptr;                  // null for abstract classes
-  Component* (*clone)(const Component&) = nullptr;   // null for classes that cannot be copied
-  bool (*isInstance)(const Component&) = nullptr;    // this class or a subclass
+  Component* (*create)() = nullptr;                 // null for abstract classes
+  Component* (*clone)(const Component&) = nullptr;  // null for classes that cannot be copied
+  bool (*isInstance)(const Component&) = nullptr;   // this class or a subclass
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 
@@ -242,7 +242,7 @@ class TypeBuilder {
   TypeBuilder& method(const char* name) {
     MethodInfo m;
     m.name = name;
-    if constexpr (requires(T& t) { (t.*Method)(); }) {
+    if constexpr (requires(T & t) { (t.*Method)(); }) {
       m.call = [](Component* c) { (static_cast<T*>(c)->*Method)(); };
     } else {
       m.callWithString = [](Component* c, const std::string& s) { (static_cast<T*>(c)->*Method)(s); };
@@ -256,9 +256,9 @@ class TypeBuilder {
 };
 
 // Inside a component class: KESTREL_COMPONENT(ClassName)
-#define KESTREL_COMPONENT(ClassName)             \
- public:                                         \
-  using Self = ClassName;                        \
+#define KESTREL_COMPONENT(ClassName) \
+ public:                             \
+  using Self = ClassName;            \
   static constexpr const char* kTypeName = #ClassName;
 
 // Inside describe(): KESTREL_FIELD(b, Name) registers the field under its own name.

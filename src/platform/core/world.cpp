@@ -53,7 +53,8 @@ GameObject* World::findTemplate(std::string_view name) const {
 }
 
 GameObject& World::cloneTree(const GameObject& source, Transform* parent,
-                             std::vector<std::pair<ObjectId, Object*>>& map, std::vector<Component*>& cloned) {
+                             std::vector<std::pair<ObjectId, Object*>>& map,
+                             std::vector<Component*>& cloned) {
   objects_.push_back(std::make_unique<GameObject>(*this, source.name()));
   GameObject& copy = *objects_.back();
   map.emplace_back(source.id(), &copy);
@@ -92,7 +93,8 @@ GameObject& World::instantiate(const GameObject& original) {
   return instantiate(original, t.position(), t.rotation(), nullptr);
 }
 
-GameObject& World::instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject& World::instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
   CreationBatch batch(*this);
   std::vector<std::pair<ObjectId, Object*>> map;
   std::vector<Component*> cloned;
@@ -117,7 +119,8 @@ GameObject& World::instantiate(const GameObject& original, Vector3 position, Qua
 void World::destroy(GameObject& object, float delay) {
   if (!object.alive()) return;
   if (delay > 0) {
-    delayed_.push_back({DelayedCall::Kind::DestroyObject, object.id(), nullptr, time_.time + delay, -1, nextSeq_++});
+    delayed_.push_back(
+        {DelayedCall::Kind::DestroyObject, object.id(), nullptr, time_.time + delay, -1, nextSeq_++});
     return;
   }
   markDestroyed(object);
@@ -126,7 +129,8 @@ void World::destroy(GameObject& object, float delay) {
 void World::destroy(Component& c, float delay) {
   if (!c.alive()) return;
   if (delay > 0) {
-    delayed_.push_back({DelayedCall::Kind::DestroyComponent, c.id(), nullptr, time_.time + delay, -1, nextSeq_++});
+    delayed_.push_back(
+        {DelayedCall::Kind::DestroyComponent, c.id(), nullptr, time_.time + delay, -1, nextSeq_++});
     return;
   }
   markDestroyed(c);
@@ -371,12 +375,8 @@ void World::runDelayedCalls() {
         }
         break;
       }
-      case DelayedCall::Kind::DestroyObject:
-        markDestroyed(*static_cast<GameObject*>(target));
-        break;
-      case DelayedCall::Kind::DestroyComponent:
-        markDestroyed(*static_cast<Component*>(target));
-        break;
+      case DelayedCall::Kind::DestroyObject: markDestroyed(*static_cast<GameObject*>(target)); break;
+      case DelayedCall::Kind::DestroyComponent: markDestroyed(*static_cast<Component*>(target)); break;
     }
   }
   std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
@@ -385,14 +385,16 @@ void World::runDelayedCalls() {
 void World::invoke(Component& c, std::string_view method, float delay, float repeat) {
   const MethodInfo* m = c.type().method(method);
   if (!m || !m->call) {
-    Log::error("Trying to Invoke method: " + c.type().name + "." + std::string(method) + " couldn't be called.");
+    Log::error("Trying to Invoke method: " + c.type().name + "." + std::string(method) +
+               " couldn't be called.");
     return;
   }
   if (!std::isfinite(delay)) {
     Log::error("Invoke of " + std::string(method) + " with a delay that is not a number");
     return;
   }
-  delayed_.push_back({DelayedCall::Kind::Method, c.id(), m, time_.time + std::max(0.0f, delay), repeat, nextSeq_++});
+  delayed_.push_back(
+      {DelayedCall::Kind::Method, c.id(), m, time_.time + std::max(0.0f, delay), repeat, nextSeq_++});
 }
 
 bool World::isInvoking(const Component& c, std::string_view method) const {
@@ -405,7 +407,8 @@ bool World::isInvoking(const Component& c, std::string_view method) const {
 
 void World::cancelInvoke(const Component& c, std::string_view method) {
   for (auto& d : delayed_)
-    if (d.kind == DelayedCall::Kind::Method && d.target == c.id() && (method.empty() || d.method->name == method))
+    if (d.kind == DelayedCall::Kind::Method && d.target == c.id() &&
+        (method.empty() || d.method->name == method))
       d.seq = 0;
   // Removed here unless a pass is running over them (then after the pass).
   if (dueScratch_.empty()) std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
@@ -417,7 +420,8 @@ RoutineHandle World::startRoutine(Component& c, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return 0;
   if (!c.alive() || !c.owner_->activeInHierarchy()) {
-    Log::error("Coroutine couldn't be started because the game object '" + c.owner_->name() + "' is inactive!");
+    Log::error("Coroutine couldn't be started because the game object '" + c.owner_->name() +
+               "' is inactive!");
     h.destroy();
     return 0;
   }
@@ -558,7 +562,8 @@ void World::clear(bool keepPersistent) {
 
 void World::loadScene(int index) {
   if (index < 0 || index >= sceneCount_) {
-    Log::error("Scene with build index " + std::to_string(index) + " couldn't be loaded: it is not in the build");
+    Log::error("Scene with build index " + std::to_string(index) +
+               " couldn't be loaded: it is not in the build");
     return;
   }
   pendingScene_ = index;
@@ -566,7 +571,8 @@ void World::loadScene(int index) {
 
 bool World::loadSceneNow(int index) {
   if (index < 0 || index >= sceneCount_) {
-    Log::error("Scene with build index " + std::to_string(index) + " couldn't be loaded: it is not in the build");
+    Log::error("Scene with build index " + std::to_string(index) +
+               " couldn't be loaded: it is not in the build");
     return false;
   }
   pendingScene_ = -1;

@@ -172,8 +172,8 @@ class World {
   void markDestroyed(Component& c);
   void freeObject(GameObject& object);
   void doSceneLoad(int index);
-  GameObject& cloneTree(const GameObject& source, Transform* parent, std::vector<std::pair<ObjectId, Object*>>& map,
-                        std::vector<Component*>& cloned);
+  GameObject& cloneTree(const GameObject& source, Transform* parent,
+                        std::vector<std::pair<ObjectId, Object*>>& map, std::vector<Component*>& cloned);
   void callVoid(Component& c, Callback cb);
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -46,7 +46,8 @@ bool upDown(std::string_view s, bool& down) {
 
 }  // namespace
 
-bool InputScript::parse(std::string_view text, std::string_view fileName, InputScript& out, std::string& error) {
+bool InputScript::parse(std::string_view text, std::string_view fileName, InputScript& out,
+                        std::string& error) {
   out = InputScript();
   int lineNo = 0;
   while (!text.empty()) {
@@ -65,13 +66,15 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
     a.line = lineNo;
     std::string_view when = w[0];
     if (when.size() > 1 && when[0] == '@') {
-      if (!wholeNumber(when.substr(1), a.frame)) return fail("bad frame \"" + std::string(when) + "\" (use @N)");
+      if (!wholeNumber(when.substr(1), a.frame))
+        return fail("bad frame \"" + std::string(when) + "\" (use @N)");
       a.atFrame = true;
     } else if (when.size() > 1 && when.back() == 's') {
       if (!number(when.substr(0, when.size() - 1), a.seconds) || a.seconds < 0)
         return fail("bad time \"" + std::string(when) + "\" (use Ts, seconds of at least 0)");
     } else {
-      return fail("a line starts with its time, @N (frame) or Ts (seconds), not \"" + std::string(when) + "\"");
+      return fail("a line starts with its time, @N (frame) or Ts (seconds), not \"" + std::string(when) +
+                  "\"");
     }
     if (w.size() < 2) return fail("a time without an action");
     std::string_view verb = w[1];
@@ -103,14 +106,16 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
       if (!need(2, "axis NAME VALUE")) return false;
       a.kind = ScriptAction::Kind::Axis;
       a.name = w[2];
-      if (!number(w[3], v) || v < -1 || v > 1) return fail("axis value is a number from -1 to 1, not \"" + std::string(w[3]) + "\"");
+      if (!number(w[3], v) || v < -1 || v > 1)
+        return fail("axis value is a number from -1 to 1, not \"" + std::string(w[3]) + "\"");
       a.value = static_cast<float>(v);
     } else if (verb == "tilt") {
       if (!need(3, "tilt X Y Z")) return false;
       a.kind = ScriptAction::Kind::Tilt;
       double xyz[3];
       for (int i = 0; i < 3; ++i)
-        if (!number(w[2 + i], xyz[i])) return fail("tilt takes three numbers, not \"" + std::string(w[2 + i]) + "\"");
+        if (!number(w[2 + i], xyz[i]))
+          return fail("tilt takes three numbers, not \"" + std::string(w[2 + i]) + "\"");
       a.tilt = Vector3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
     } else {
       return fail("unknown action \"" + std::string(verb) + "\" (click, back, key, button, axis, tilt)");
@@ -157,18 +162,10 @@ void applyScriptAction(const ScriptAction& a, World& world) {
       Input::setKey(keycode::kEscape, true);
       Input::setKey(keycode::kEscape, false);
       break;
-    case ScriptAction::Kind::Key:
-      Input::setKey(a.code, a.down);
-      break;
-    case ScriptAction::Kind::Button:
-      Input::setButton(a.name, a.down);
-      break;
-    case ScriptAction::Kind::Axis:
-      Input::setAxis(a.name, a.value);
-      break;
-    case ScriptAction::Kind::Tilt:
-      Input::setAcceleration(a.tilt);
-      break;
+    case ScriptAction::Kind::Key: Input::setKey(a.code, a.down); break;
+    case ScriptAction::Kind::Button: Input::setButton(a.name, a.down); break;
+    case ScriptAction::Kind::Axis: Input::setAxis(a.name, a.value); break;
+    case ScriptAction::Kind::Tilt: Input::setAcceleration(a.tilt); break;
   }
 }
 

@@ -101,7 +101,8 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
       *static_cast<bool*>(p) = v.get<bool>();
       return true;
     case FieldKind::Int: {
-      if (!v.is_number_integer() && !(v.is_number_float() && v.get<double>() == static_cast<double>(v.get<long long>())))
+      if (!v.is_number_integer() &&
+          !(v.is_number_float() && v.get<double>() == static_cast<double>(v.get<long long>())))
         break;
       long long n = v.get<long long>();
       if (n < INT32_MIN || n > INT32_MAX) {
@@ -125,16 +126,14 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
       *static_cast<Vector2*>(p) = Vector2{xy[0], xy[1]};
       return true;
     }
-    case FieldKind::Vector3:
-      return readVector3(v, *static_cast<Vector3*>(p), why);
+    case FieldKind::Vector3: return readVector3(v, *static_cast<Vector3*>(p), why);
     case FieldKind::Quaternion: {
       Vector3 e;
       if (!readVector3(v, e, why)) return false;
       *static_cast<Quaternion*>(p) = Quaternion::euler(e);
       return true;
     }
-    case FieldKind::Color:
-      return readColor(v, *static_cast<Color*>(p), why);
+    case FieldKind::Color: return readColor(v, *static_cast<Color*>(p), why);
     case FieldKind::Enum: {
       int value = 0;
       bool found = false;
@@ -170,13 +169,20 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
       return true;
     }
     case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef:
-      break;
+    case FieldKind::ComponentRef: break;
   }
   if (why.empty()) {
-    static const char* const kinds[] = {"a boolean", "an integer", "a number", "a string",
-                                        "[x, y]",    "[x, y, z]",  "Euler angles [x, y, z]", "a colour",
-                                        "a name or number", "a path", "a path"};
+    static const char* const kinds[] = {"a boolean",
+                                        "an integer",
+                                        "a number",
+                                        "a string",
+                                        "[x, y]",
+                                        "[x, y, z]",
+                                        "Euler angles [x, y, z]",
+                                        "a colour",
+                                        "a name or number",
+                                        "a path",
+                                        "a path"};
     why = std::string("expected ") + kinds[static_cast<int>(f.kind)] + ", got " + describe(v);
   }
   return false;
@@ -260,7 +266,8 @@ class Builder {
       error(file + ": " + key, "expected an array of objects");
       return;
     }
-    for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], nullptr, templates, file, std::string(key) + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < list.size(); ++i)
+      buildObject(list[i], nullptr, templates, file, std::string(key) + "[" + std::to_string(i) + "]");
   }
 
   GameObject* buildObject(const json& o, Transform* parent, bool inTemplate, const std::string& file,
@@ -270,10 +277,11 @@ class Builder {
       error(label + fallbackName, "expected an object, got " + describe(o));
       return nullptr;
     }
-    static const char* const keys[] = {"name",     "instance", "tag",    "layer",      "active",  "persistent",
-                                       "position", "euler",    "scale",  "components", "children"};
+    static const char* const keys[] = {"name",     "instance", "tag",   "layer",      "active",  "persistent",
+                                       "position", "euler",    "scale", "components", "children"};
     std::string name = o.value("name", std::string());
-    if (auto n = o.find("name"); n != o.end() && !n->is_string()) error(label + fallbackName, "name: expected a string");
+    if (auto n = o.find("name"); n != o.end() && !n->is_string())
+      error(label + fallbackName, "name: expected a string");
     std::string where = label + (name.empty() ? fallbackName : name);
     for (auto it = o.begin(); it != o.end(); ++it) {
       bool known = false;
@@ -303,7 +311,8 @@ class Builder {
         GameObject* x = stack.back();
         stack.pop_back();
         copies_.push_back(x);
-        for (int i = 0; i < x->transform().childCount(); ++i) stack.push_back(&x->transform().getChild(i).gameObject());
+        for (int i = 0; i < x->transform().childCount(); ++i)
+          stack.push_back(&x->transform().getChild(i).gameObject());
       }
       g->setName(name.empty() ? tpl->name() : name);
       g->transform().setLocalPosition(tpl->transform().localPosition());
@@ -316,14 +325,18 @@ class Builder {
     where = file + ": " + g->path();
 
     if (auto t = o.find("tag"); t != o.end()) {
-      if (t->is_string()) g->setTag(t->get<std::string>());
-      else error(where + ": tag", "expected a string");
+      if (t->is_string())
+        g->setTag(t->get<std::string>());
+      else
+        error(where + ": tag", "expected a string");
     }
     if (auto l = o.find("layer"); l != o.end()) {
       if (l->is_string()) {
         int layer = Layers::nameToLayer(l->get<std::string>());
-        if (layer < 0) error(where + ": layer", "unknown layer \"" + l->get<std::string>() + "\"");
-        else g->setLayer(layer);
+        if (layer < 0)
+          error(where + ": layer", "unknown layer \"" + l->get<std::string>() + "\"");
+        else
+          g->setLayer(layer);
       } else if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < Layers::kCount) {
         g->setLayer(l->get<int>());
       } else {
@@ -333,18 +346,24 @@ class Builder {
     std::string why;
     Vector3 v;
     if (auto p = o.find("position"); p != o.end()) {
-      if (readVector3(*p, v, why)) g->transform().setLocalPosition(v);
-      else error(where + ": position", why);
+      if (readVector3(*p, v, why))
+        g->transform().setLocalPosition(v);
+      else
+        error(where + ": position", why);
     }
     if (auto e = o.find("euler"); e != o.end()) {
       why.clear();
-      if (readVector3(*e, v, why)) g->transform().setLocalEulerAngles(v);
-      else error(where + ": euler", why);
+      if (readVector3(*e, v, why))
+        g->transform().setLocalEulerAngles(v);
+      else
+        error(where + ": euler", why);
     }
     if (auto s = o.find("scale"); s != o.end()) {
       why.clear();
-      if (readVector3(*s, v, why)) g->transform().setLocalScale(v);
-      else error(where + ": scale", why);
+      if (readVector3(*s, v, why))
+        g->transform().setLocalScale(v);
+      else
+        error(where + ": scale", why);
     }
     if (auto c = o.find("components"); c != o.end()) {
       if (!c->is_array()) {
@@ -362,23 +381,29 @@ class Builder {
       }
     }
     if (auto p = o.find("persistent"); p != o.end()) {
-      if (!p->is_boolean()) error(where + ": persistent", "expected true or false");
+      if (!p->is_boolean())
+        error(where + ": persistent", "expected true or false");
       else if (p->get<bool>()) {
-        if (parent || inTemplate) error(where + ": persistent", "only scene roots can be kept across loads");
-        else world_.dontDestroyOnLoad(*g);
+        if (parent || inTemplate)
+          error(where + ": persistent", "only scene roots can be kept across loads");
+        else
+          world_.dontDestroyOnLoad(*g);
       }
     }
     // Activation last, so an inactive object's components wait to wake.
     if (auto a = o.find("active"); a != o.end()) {
-      if (a->is_boolean()) g->setActive(a->get<bool>());
-      else error(where + ": active", "expected true or false");
+      if (a->is_boolean())
+        g->setActive(a->get<bool>());
+      else
+        error(where + ": active", "expected true or false");
     }
     return g;
   }
 
   void applyComponent(GameObject& owner, const json& c, const std::string& objectWhere, bool inTemplate) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      error(objectWhere + ": components", "each component is an object with a \"type\" name, got " + describe(c));
+      error(objectWhere + ": components",
+            "each component is an object with a \"type\" name, got " + describe(c));
       return;
     }
     const std::string typeName = c["type"].get<std::string>();
@@ -414,8 +439,10 @@ class Builder {
       comp = &target->addComponent(*type);
     }
     if (auto en = c.find("enabled"); en != c.end()) {
-      if (en->is_boolean()) comp->setEnabled(en->get<bool>());
-      else error(where + ": enabled", "expected true or false");
+      if (en->is_boolean())
+        comp->setEnabled(en->get<bool>());
+      else
+        error(where + ": enabled", "expected true or false");
     }
     if (auto fields = c.find("fields"); fields != c.end()) {
       if (!fields->is_object()) {
@@ -447,8 +474,8 @@ class Builder {
     return n == 1;
   }
 
-  void setField(Component& comp, const FieldInfo& f, const json& v, const std::string& where, GameObject& holder,
-                bool inTemplate) {
+  void setField(Component& comp, const FieldInfo& f, const json& v, const std::string& where,
+                GameObject& holder, bool inTemplate) {
     void* field = f.address(&comp);
     bool isRef = f.kind == FieldKind::ObjectRef || f.kind == FieldKind::ComponentRef;
     auto one = [&](void* element, const json& value, const std::string& at) {
@@ -471,7 +498,8 @@ class Builder {
         return;
       }
       f.listResize(field, v.size());
-      for (size_t i = 0; i < v.size(); ++i) one(f.listAt(field, i), v[i], where + "[" + std::to_string(i) + "]");
+      for (size_t i = 0; i < v.size(); ++i)
+        one(f.listAt(field, i), v[i], where + "[" + std::to_string(i) + "]");
     } else {
       one(field, v, where);
     }
@@ -501,7 +529,8 @@ class Builder {
     GameObject* found = nullptr;
     if (!path.empty() && path[0] == '#') {
       size_t slash = path.find('/');
-      GameObject* tpl = world_.findTemplate(path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
+      GameObject* tpl =
+          world_.findTemplate(path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
       if (tpl && slash != std::string::npos) {
         Transform* t = tpl->transform().find(path.substr(slash + 1));
         tpl = t ? &t->gameObject() : nullptr;
@@ -511,8 +540,9 @@ class Builder {
       Transform* t = r.holder->transform().find(path);
       found = t ? &t->gameObject() : nullptr;
     } else if (r.inTemplate) {
-      error(r.where, "a template can refer only to its own objects (\"./...\") and to templates (\"#...\"), not \"" +
-                         path + "\"");
+      error(r.where,
+            "a template can refer only to its own objects (\"./...\") and to templates (\"#...\"), not \"" +
+                path + "\"");
       return nullptr;
     } else {
       found = world_.findByPath(path);
@@ -569,7 +599,8 @@ SceneLoadResult SceneLoader::loadFile(World& world, const fs::path& file) const 
   return loadText(world, text, file.generic_string());
 }
 
-SceneLoadResult SceneLoader::loadText(World& world, const std::string& text, const std::string& fileName) const {
+SceneLoadResult SceneLoader::loadText(World& world, const std::string& text,
+                                      const std::string& fileName) const {
   Builder b(world, registry_, contentDir_);
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {

@@ -26,7 +26,8 @@ TEST_F(FrameTest, CallbacksRunInFrameOrder) {
 
   // 0.02 s of game time: exactly one physics step, after Start.
   step(1, 0.02f);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI"}));
 }
 
 TEST_F(FrameTest, PhysicsStepsCatchUpWithGameTime) {

@@ -147,20 +147,31 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
     std::vector<const char*> expect;
   };
   const Case cases[] = {
-      {R"({"name": "A", "components": [{"type": "Nope"}]})", {"test.json: A", "unknown component class \"Nope\""}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"levle": 1}}]})", {"test.json: A: Hub.levle", "no such field"}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": "three"}}]})", {"A: Hub.level", "expected an integer"}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 1.5}}]})", {"A: Hub.level", "expected an integer"}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 9999999999}}]})", {"A: Hub.level", "out of range"}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"offset": [1, 2]}}]})", {"A: Hub.offset", "3 numbers"}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"mode": "Sideways"}}]})", {"A: Hub.mode", "Sideways", "Joystick"}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"panel": "Nowhere/Panel"}}]})", {"A: Hub.panel", "no object at \"Nowhere/Panel\""}},
-      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"rows": ["B", 3]}}]})", {"A: Hub.rows[1]", "expected a path"}},
-      {R"({"name": "A", "components": [{"type": "Unit", "fields": {"hub": "B"}}]})", {"A: Unit.hub", "has no Hub component"}},
+      {R"({"name": "A", "components": [{"type": "Nope"}]})",
+       {"test.json: A", "unknown component class \"Nope\""}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"levle": 1}}]})",
+       {"test.json: A: Hub.levle", "no such field"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": "three"}}]})",
+       {"A: Hub.level", "expected an integer"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 1.5}}]})",
+       {"A: Hub.level", "expected an integer"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 9999999999}}]})",
+       {"A: Hub.level", "out of range"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"offset": [1, 2]}}]})",
+       {"A: Hub.offset", "3 numbers"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"mode": "Sideways"}}]})",
+       {"A: Hub.mode", "Sideways", "Joystick"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"panel": "Nowhere/Panel"}}]})",
+       {"A: Hub.panel", "no object at \"Nowhere/Panel\""}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"rows": ["B", 3]}}]})",
+       {"A: Hub.rows[1]", "expected a path"}},
+      {R"({"name": "A", "components": [{"type": "Unit", "fields": {"hub": "B"}}]})",
+       {"A: Unit.hub", "has no Hub component"}},
       {R"({"name": "A", "layer": "nolayer"})", {"A: layer", "unknown layer"}},
       {R"({"name": "A", "postion": [0, 0, 0]})", {"test.json: A", "unknown key \"postion\""}},
       {R"({"name": "A", "instance": "Ghost"})", {"A: instance", "no template named \"Ghost\""}},
-      {R"({"name": "A", "children": [{"name": "C", "components": [{"type": "Hub", "fields": {"on": 1}}]}]})", {"A/C: Hub.on", "expected a boolean"}},
+      {R"({"name": "A", "children": [{"name": "C", "components": [{"type": "Hub", "fields": {"on": 1}}]}]})",
+       {"A/C: Hub.on", "expected a boolean"}},
   };
   for (const Case& c : cases) {
     log.clear();
@@ -198,7 +209,8 @@ TEST_F(SceneLoaderTest, TemplatesReferOnlyToThemselvesAndOtherTemplates) {
 }
 
 TEST_F(SceneLoaderTest, IncludedTemplateFilesAndBuildList) {
-  SceneLoadResult r = load(R"({ "include": ["shells.json"], "objects": [ { "name": "S", "instance": "Shell" } ] })");
+  SceneLoadResult r =
+      load(R"({ "include": ["shells.json"], "objects": [ { "name": "S", "instance": "Shell" } ] })");
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
   ASSERT_NE(world.find("S"), nullptr);
   EXPECT_EQ(world.find("S")->getComponent<Unit>()->health, 5);
