@@ -16,6 +16,8 @@ Component& GameObject::addComponent(const TypeInfo& type) {
   c->owner_ = this;
   c->type_ = &type;
   Component& ref = *c;
+  // Most objects carry a few components: grow once, not at every add.
+  if (components_.capacity() == 0) components_.reserve(4);
   components_.push_back(std::move(c));
   world_->componentAdded(ref);
   return ref;

@@ -496,9 +496,13 @@ void World::stopAllRoutines(const Component& c) {
 void World::sweep() {
   // Destruction callbacks may destroy more; keep going until nothing is left.
   while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
-    std::vector<Component*> comps;
+    // Swapped with kept scratch lists, so that frames that destroy things
+    // reuse the same memory.
+    std::vector<Component*>& comps = sweepComponents_;
+    std::vector<GameObject*>& objs = sweepObjects_;
+    comps.clear();
+    objs.clear();
     comps.swap(destroyedComponents_);
-    std::vector<GameObject*> objs;
     objs.swap(destroyedObjects_);
     for (Component* c : comps) {
       if (c->disableOnSweep_) callVoid(*c, Callback::OnDisable);
@@ -531,6 +535,8 @@ void World::sweep() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
     std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
   }
+  sweepComponents_.clear();
+  sweepObjects_.clear();
 }
 
 void World::clear(bool keepPersistent) {

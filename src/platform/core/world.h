@@ -187,6 +187,8 @@ class World {
   std::vector<RoutineEntry> routines_;
   std::vector<GameObject*> destroyedObjects_;
   std::vector<Component*> destroyedComponents_;
+  std::vector<GameObject*> sweepObjects_;
+  std::vector<Component*> sweepComponents_;
   uint64_t nextSeq_ = 1;
   RoutineHandle nextRoutine_ = 1;
   int batchDepth_ = 0;
