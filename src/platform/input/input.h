@@ -38,9 +38,12 @@ class Input {
 
   // front-end side
   static void setButton(std::string_view name, bool down);
-  static void setAxis(std::string_view name, float value);  // clamped to [-1, 1]; NaN ignored with an error line
-  static void setKey(int code, bool down);                  // negative codes ignored with an error line
-  static void setAcceleration(Vector3 g);                   // non-finite ignored with an error line
+  // Clamped to [-1, 1]; NaN is ignored with an error line.
+  static void setAxis(std::string_view name, float value);
+  // Negative codes are ignored with an error line.
+  static void setKey(int code, bool down);
+  // In g. Non-finite components are ignored with an error line.
+  static void setAcceleration(Vector3 g);
   static void beginFrame();
   static void reset();  // everything back to defaults (tests, scene tools)
 

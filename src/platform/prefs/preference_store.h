@@ -3,6 +3,11 @@
 // written to <data folder>/prefs.json on flush. The file is replaced
 // atomically and mirrored to prefs.json.bak, so a crash or a damaged file
 // never costs more than the changes since the last flush.
+//
+// A damaged file (not JSON, not an object, over kMaxFileBytes) or one with
+// entries that are not 32-bit ints is logged, kept aside as
+// prefs.json.damaged (or .damaged.N, never overwritten), and what can be
+// recovered (its good entries, else the backup) is written back at once.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,7 +28,7 @@ class PreferenceStore {
   explicit PreferenceStore(std::filesystem::path dataDir);  // loads dataDir/prefs.json now
   // As above with the file operations replaced (fault-injection tests). files must outlive the store.
   PreferenceStore(std::filesystem::path dataDir, PrefsFiles& files);
-  PreferenceStore();  // in-memory only: flush does nothing and returns true (tests, tools)
+  PreferenceStore();   // in-memory only: flush does nothing and returns true (tests, tools)
   ~PreferenceStore();  // does not flush; if this is current(), current() falls back to the default
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -35,8 +40,8 @@ class PreferenceStore {
   void deleteAll();
   bool flush();  // true when the file now holds the memory copy
   const std::map<std::string, int, std::less<>>& values() const { return values_; }  // sorted
-  const std::filesystem::path& filePath() const { return filePath_; }  // empty for in-memory
-  std::filesystem::path backupPath() const;                            // empty for in-memory
+  const std::filesystem::path& filePath() const { return filePath_; }                // empty for in-memory
+  std::filesystem::path backupPath() const;                                          // empty for in-memory
   bool dirty() const { return dirty_; }  // changed since load/flush
 
   // $XDG_DATA_HOME/kestrel, else ~/.local/share/kestrel, else the current folder.
@@ -46,12 +51,16 @@ class PreferenceStore {
   static void setCurrent(PreferenceStore* store);  // nullptr restores the in-memory default
 
  private:
+  using Values = std::map<std::string, int, std::less<>>;
+  enum class ReadOutcome { Missing, Unreadable, Damaged, Partial, Good };
+
   void load();
-  bool writeCopy(const std::filesystem::path& target, const std::string& bytes);
+  ReadOutcome readCopy(const std::filesystem::path& file, Values& values);
   void setAside(const std::filesystem::path& file);
+  bool writeCopy(const std::filesystem::path& target, const std::string& bytes, std::string& error);
 
   std::filesystem::path filePath_;
-  std::map<std::string, int, std::less<>> values_;
+  Values values_;
   PrefsFiles* files_ = nullptr;  // null for in-memory
   bool dirty_ = false;
 };

@@ -1,0 +1,245 @@
+#include "platform/prefs/preference_store.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_json.h"
+
+namespace kestrel {
+namespace {
+
+constexpr const char* kFileName = "prefs.json";
+constexpr const char* kBackupSuffix = ".bak";
+constexpr const char* kTempSuffix = ".tmp";
+constexpr const char* kDamagedSuffix = ".damaged";
+constexpr int kMaxDamagedCopies = 1000;
+
+PreferenceStore* gCurrent = nullptr;
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
+  std::filesystem::path result = file;
+  result += suffix;
+  return result;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+const char* envOrNull(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path dataDir)
+    : PreferenceStore(std::move(dataDir), PrefsFiles::system()) {}
+
+PreferenceStore::PreferenceStore(std::filesystem::path dataDir, PrefsFiles& files) : files_(&files) {
+  if (dataDir.empty()) dataDir = defaultDataDir();
+  filePath_ = dataDir / kFileName;
+  load();
+}
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::~PreferenceStore() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+std::filesystem::path PreferenceStore::backupPath() const {
+  return filePath_.empty() ? std::filesystem::path() : withSuffix(filePath_, kBackupSuffix);
+}
+
+int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+void PreferenceStore::setInt(std::string_view key, int value) {
+  // The file is UTF-8 JSON; a key that cannot be written must not get in.
+  if (!prefs_json::isValidUtf8(key)) {
+    Log::error("prefs: key " + prefs_json::quotedKey(key) + " refused: not valid UTF-8");
+    return;
+  }
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), value);
+  } else if (it->second != value) {
+    it->second = value;
+  } else {
+    return;
+  }
+  dirty_ = true;
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PreferenceStore::deleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PreferenceStore::deleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+// Reads one copy (the main file or the backup) into values, logging what is
+// wrong. Damaged copies are moved aside so they can be inspected and are not
+// read again.
+PreferenceStore::ReadOutcome PreferenceStore::readCopy(const std::filesystem::path& file, Values& values) {
+  std::string bytes, error;
+  switch (files_->read(file, PreferenceStore::kMaxFileBytes, bytes, error)) {
+    case PrefsFiles::ReadResult::Missing: return ReadOutcome::Missing;
+    case PrefsFiles::ReadResult::Failed:
+      // Not moved aside: the file may be fine and only unreadable right now.
+      Log::error("prefs: cannot read " + file.string() + ": " + error);
+      return ReadOutcome::Unreadable;
+    case PrefsFiles::ReadResult::TooLarge:
+      Log::error("prefs: " + file.string() + " is damaged: larger than " +
+                 std::to_string(PreferenceStore::kMaxFileBytes) + " bytes");
+      setAside(file);
+      return ReadOutcome::Damaged;
+    case PrefsFiles::ReadResult::Ok: break;
+  }
+  prefs_json::Parsed parsed = prefs_json::parse(bytes);
+  if (!parsed.fatal.empty()) {
+    Log::error("prefs: " + file.string() + " is damaged: " + parsed.fatal);
+    setAside(file);
+    return ReadOutcome::Damaged;
+  }
+  values = std::move(parsed.values);
+  if (parsed.skipped.empty()) return ReadOutcome::Good;
+  for (const std::string& why : parsed.skipped) Log::error("prefs: " + file.string() + ": " + why);
+  // The skipped entries exist only in that file; keep it whole.
+  setAside(file);
+  return ReadOutcome::Partial;
+}
+
+void PreferenceStore::load() {
+  ReadOutcome main = readCopy(filePath_, values_);
+  if (main == ReadOutcome::Good) return;
+  bool repair = main == ReadOutcome::Partial;
+  if (!repair) {
+    // The backup is a complete copy of the last flush. Main missing with a
+    // backup present means a damaged main file was set aside and never
+    // replaced (or someone deleted only the main file).
+    Values backup;
+    ReadOutcome fromBackup = readCopy(backupPath(), backup);
+    if (fromBackup == ReadOutcome::Good || fromBackup == ReadOutcome::Partial) {
+      values_ = std::move(backup);
+      Log::normal("prefs: restored " + std::to_string(values_.size()) + " values from " +
+                  backupPath().string());
+      dirty_ = true;
+      // An unreadable main file is left alone: we never saw what it holds.
+      repair = main != ReadOutcome::Unreadable;
+    } else if (main != ReadOutcome::Missing || fromBackup != ReadOutcome::Missing) {
+      Log::normal("prefs: no usable backup; starting with empty preferences");
+    }
+  }
+  // Write the repaired store now, so the next start finds a clean file instead
+  // of depending on the game flushing before it quits.
+  if (repair) {
+    dirty_ = true;
+    flush();
+  }
+}
+
+void PreferenceStore::setAside(const std::filesystem::path& file) {
+  std::filesystem::path target = withSuffix(file, kDamagedSuffix);
+  std::string error;
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    switch (files_->moveAside(file, target, error)) {
+      case PrefsFiles::MoveResult::Moved:
+        Log::normal("prefs: damaged file kept as " + target.string());
+        return;
+      case PrefsFiles::MoveResult::Failed:
+        Log::error("prefs: cannot keep damaged " + file.string() + " aside: " + error);
+        return;
+      case PrefsFiles::MoveResult::TargetExists:
+        target = withSuffix(file, std::string(kDamagedSuffix) + "." + std::to_string(n));
+        break;
+    }
+  }
+  Log::error("prefs: cannot keep damaged " + file.string() + " aside: too many damaged copies already");
+}
+
+// Replaces target with bytes atomically: a temporary file in the same folder,
+// synced, then renamed over target (the caller syncs the folder so the rename
+// sticks). A crash at any point leaves target either old or new, never partial.
+bool PreferenceStore::writeCopy(const std::filesystem::path& target, const std::string& bytes,
+                                std::string& error) {
+  std::filesystem::path temp = withSuffix(target, kTempSuffix);
+  if (!files_->writeSynced(temp, bytes, error)) {
+    error = "writing " + temp.string() + ": " + error;
+    files_->remove(temp);
+    return false;
+  }
+  if (!files_->replace(temp, target, error)) {
+    error = "renaming " + temp.string() + " to " + target.filename().string() + ": " + error;
+    files_->remove(temp);
+    return false;
+  }
+  return true;
+}
+
+bool PreferenceStore::flush() {
+  if (!files_) {
+    dirty_ = false;
+    return true;
+  }
+  std::string bytes = prefs_json::serialize(values_);
+  std::string error;
+  std::filesystem::path dir = folderOf(filePath_);
+  if (!files_->createDirectories(dir, error)) {
+    Log::error("prefs: cannot save " + filePath_.string() + ": cannot create folder " + dir.string() + ": " +
+               error);
+    return false;
+  }
+  if (!writeCopy(filePath_, bytes, error)) {
+    Log::error("prefs: cannot save " + filePath_.string() + ": " + error);
+    return false;
+  }
+  dirty_ = false;
+  if (!files_->syncDirectory(dir, error)) {
+    Log::error("prefs: saved " + filePath_.string() + " but could not sync its folder: " + error);
+  }
+  // From here on the main file holds the memory copy, so later failures are
+  // only logged: at worst the backup is a complete older store.
+  if (!writeCopy(backupPath(), bytes, error)) {
+    Log::error("prefs: saved " + filePath_.string() + " but could not refresh the backup: " + error);
+  } else if (!files_->syncDirectory(dir, error)) {
+    Log::error("prefs: saved " + filePath_.string() + " but could not sync its folder: " + error);
+  }
+  return true;
+}
+
+std::filesystem::path PreferenceStore::defaultDataDir() {
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+  if (const char* xdg = envOrNull("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
+    return std::filesystem::path(xdg) / "kestrel";
+  }
+  if (const char* home = envOrNull("HOME"))
+    return std::filesystem::path(home) / ".local" / "share" / "kestrel";
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::filesystem::path(".") : here;
+}
+
+PreferenceStore& PreferenceStore::current() {
+  static PreferenceStore inMemory;
+  return gCurrent ? *gCurrent : inMemory;
+}
+
+void PreferenceStore::setCurrent(PreferenceStore* store) { gCurrent = store; }
+
+}  // namespace kestrel

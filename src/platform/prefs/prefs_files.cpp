@@ -1,0 +1,145 @@
+#include "platform/prefs/prefs_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace kestrel {
+namespace {
+
+std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+class SystemFiles final : public PrefsFiles {
+ public:
+  ReadResult read(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
+                  std::string& error) override {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      // ENOTDIR: some parent is a regular file, so no store can be there either.
+      if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+      error = errnoText(errno);
+      return ReadResult::Failed;
+    }
+    ReadResult result = readAll(fd, maxBytes, bytes, error);
+    ::close(fd);
+    return result;
+  }
+
+  bool createDirectories(const std::filesystem::path& dir, std::string& error) override {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec && !std::filesystem::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) error = ec.message();
+    return !ec;
+  }
+
+  bool writeSynced(const std::filesystem::path& file, std::string_view bytes, std::string& error) override {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      error = errnoText(errno);
+      return false;
+    }
+    bool ok = writeAll(fd, bytes, error);
+    if (ok && ::fsync(fd) != 0) {
+      error = "fsync: " + errnoText(errno);
+      ok = false;
+    }
+    // close can report a delayed write error (e.g. on network folders).
+    if (::close(fd) != 0 && ok) {
+      error = "close: " + errnoText(errno);
+      ok = false;
+    }
+    return ok;
+  }
+
+  bool replace(const std::filesystem::path& from, const std::filesystem::path& to,
+               std::string& error) override {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = errnoText(errno);
+    return false;
+  }
+
+  MoveResult moveAside(const std::filesystem::path& from, const std::filesystem::path& to,
+                       std::string& error) override {
+    // link refuses an existing target atomically, unlike rename.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      if (::unlink(from.c_str()) == 0) return MoveResult::Moved;
+      error = errnoText(errno);
+      return MoveResult::Failed;
+    }
+    if (errno == EEXIST) return MoveResult::TargetExists;
+    // Folders without hard links (some removable media): check, then rename.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return MoveResult::TargetExists;
+    if (::rename(from.c_str(), to.c_str()) == 0) return MoveResult::Moved;
+    error = errnoText(errno);
+    return MoveResult::Failed;
+  }
+
+  bool syncDirectory(const std::filesystem::path& dir, std::string& error) override {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      error = errnoText(errno);
+      return false;
+    }
+    bool ok = ::fsync(fd) == 0;
+    // Some file systems cannot sync a folder at all; there is nothing more to do there.
+    if (!ok && errno == EINVAL) ok = true;
+    if (!ok) error = "fsync folder: " + errnoText(errno);
+    ::close(fd);
+    return ok;
+  }
+
+  bool remove(const std::filesystem::path& file) override {
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+  }
+
+ private:
+  static ReadResult readAll(int fd, std::size_t maxBytes, std::string& bytes, std::string& error) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > maxBytes) {
+      return ReadResult::TooLarge;
+    }
+    // The size can change under us, so the loop enforces the limit as well.
+    bytes.clear();
+    char buffer[16384];
+    while (bytes.size() <= maxBytes) {
+      std::size_t want = std::min(sizeof buffer, maxBytes + 1 - bytes.size());
+      ssize_t got = ::read(fd, buffer, want);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        error = errnoText(errno);
+        return ReadResult::Failed;
+      }
+      if (got == 0) return ReadResult::Ok;
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return ReadResult::TooLarge;
+  }
+
+  static bool writeAll(int fd, std::string_view bytes, std::string& error) {
+    while (!bytes.empty()) {
+      ssize_t put = ::write(fd, bytes.data(), bytes.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        error = errnoText(errno);
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+PrefsFiles& PrefsFiles::system() {
+  static SystemFiles files;
+  return files;
+}
+
+}  // namespace kestrel
