@@ -1,6 +1,7 @@
 #include "sim_run.h"
 
 #include <memory>
+#include <optional>
 
 #include "bot_pilot.h"
 #include "mission_probe.h"
