@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/asset.h"
 #include "platform/core/ref.h"
 
 namespace kestrel {
@@ -55,6 +56,7 @@ enum class FieldKind : uint8_t {
   Enum,          // an int-backed enumeration, written as a name or a number
   ObjectRef,     // Ref<GameObject>
   ComponentRef,  // Ref<SomeComponent>
+  Asset,         // Asset<T>, by name
 };
 
 struct EnumValue {
@@ -69,6 +71,9 @@ struct FieldInfo {
   FieldKind kind;
   bool isList = false;
   const TypeInfo* refType = nullptr;  // for ComponentRef
+  const char* assetType = nullptr;    // for Asset
+  // Asset fields: load by name into one element; false for an unknown name.
+  bool (*setAsset)(void* element, const std::string& name) = nullptr;
   std::vector<EnumValue> enumValues;  // for Enum
   int enumSize = 4;                   // bytes of the enum's underlying type
   void* (*address)(Component*) = nullptr;
@@ -166,6 +171,10 @@ template <>
 struct FieldTraits<Ref<GameObject>> {
   static constexpr FieldKind kind = FieldKind::ObjectRef;
 };
+template <class A>
+struct FieldTraits<Asset<A>> {
+  static constexpr FieldKind kind = FieldKind::Asset;
+};
 template <class C>
 struct FieldTraits<Ref<C>> {
   static constexpr FieldKind kind = FieldKind::ComponentRef;
@@ -224,6 +233,15 @@ class TypeBuilder {
       f.kind = detail::FieldTraits<Elem>::kind;
       if constexpr (detail::FieldTraits<Elem>::kind == FieldKind::ComponentRef) {
         f.refType = &TypeInfo::of<typename detail::FieldTraits<Elem>::Target>();
+      }
+      if constexpr (detail::FieldTraits<Elem>::kind == FieldKind::Asset) {
+        using A = typename Elem::AssetType;
+        f.assetType = A::kAssetType;
+        f.setAsset = [](void* e, const std::string& n) {
+          Elem a = Elem::load(n);
+          *static_cast<Elem*>(e) = a;
+          return static_cast<bool>(a);
+        };
       }
     }
     info_.fields.push_back(std::move(f));

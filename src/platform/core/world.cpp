@@ -17,6 +17,7 @@ World::World() : previousCurrent_(gCurrent) {
 
 World::~World() {
   clear(false);
+  services_.clear();
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -26,6 +27,42 @@ World& World::current() {
 }
 World* World::currentOrNull() { return gCurrent; }
 void World::makeCurrent() { gCurrent = this; }
+
+int World::nextServiceId() {
+  static int next = 0;
+  return next++;
+}
+
+void World::sendCollision(GameObject& object, Callback cb, const Collision& collision) {
+  if (!object.alive() || !object.activeInHierarchy()) return;
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (!c->alive()) continue;
+    CollisionCall call =
+        cb == Callback::OnCollisionEnter ? c->type_->onCollisionEnter : c->type_->onCollisionExit;
+    if (!call) continue;
+    try {
+      call(c, collision);
+    } catch (const std::exception& e) {
+      reportCallbackError(c, callbackName(cb), e.what());
+    }
+  }
+}
+
+void World::sendTrigger(GameObject& object, Callback cb, Collider& other) {
+  if (!object.alive() || !object.activeInHierarchy()) return;
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (!c->alive()) continue;
+    TriggerCall call = cb == Callback::OnTriggerEnter ? c->type_->onTriggerEnter : c->type_->onTriggerExit;
+    if (!call) continue;
+    try {
+      call(c, other);
+    } catch (const std::exception& e) {
+      reportCallbackError(c, callbackName(cb), e.what());
+    }
+  }
+}
 
 // ---- objects ------------------------------------------------------------------
 
@@ -303,8 +340,9 @@ void World::frame(float realDelta) {
   runDelayedCalls();
   runRoutines();
   runGroups(kLateUpdate, Callback::LateUpdate);
-  if (hooks_.guiBegin) hooks_.guiBegin();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->guiBegin();
   runGroups(kOnGUI, Callback::OnGUI);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->frameEnd(time_.unscaledDeltaTime);
   sweep();
   if (pendingScene_ >= 0) {
     int index = pendingScene_;
@@ -322,7 +360,7 @@ void World::physicsSteps() {
     time_.fixedTime += step;
     time_.inFixedStep = true;
     runGroups(kFixedUpdate, Callback::FixedUpdate);
-    if (hooks_.physicsStep) hooks_.physicsStep(static_cast<float>(step));
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->physicsStep(static_cast<float>(step));
     time_.inFixedStep = false;
   }
 }
@@ -510,7 +548,7 @@ void World::sweep() {
       stopAllRoutines(*c);
     }
     for (GameObject* o : objs)
-      if (hooks_.objectDestroyed) hooks_.objectDestroyed(*o);
+      for (size_t i = 0; i < services_.size(); ++i) services_[i]->objectDestroyed(*o);
     // Nothing may point at a dead component once its memory goes: leave the
     // groups, the start queue and the routines first.
     for (auto& kind : groups_)

@@ -16,6 +16,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/core/world_service.h"
 
 namespace kestrel {
 
@@ -95,13 +96,28 @@ class World {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
 
-  // Systems that run inside the frame (physics, GUI recording).
-  struct Hooks {
-    std::function<void(float step)> physicsStep;  // after FixedUpdate of each step
-    std::function<void()> guiBegin;               // before the OnGUI pass
-    std::function<void(GameObject&)> objectDestroyed;
-  };
-  Hooks& hooks() { return hooks_; }
+  // The service of class T of this world, made on first use (T(World&)).
+  template <class T>
+  T& service() {
+    static const int id = nextServiceId();
+    if (static_cast<size_t>(id) >= serviceSlots_.size()) serviceSlots_.resize(id + 1, nullptr);
+    if (!serviceSlots_[id]) {
+      services_.push_back(std::make_unique<T>(*this));
+      serviceSlots_[id] = services_.back().get();
+    }
+    return *static_cast<T*>(serviceSlots_[id]);
+  }
+  // Null when the service was never made.
+  template <class T>
+  T* findService() const {
+    static const int id = nextServiceId();
+    return static_cast<size_t>(id) < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[id]) : nullptr;
+  }
+
+  // Contact and trigger messages go to every component of an active object
+  // that defines the callback (enabled or not); errors are logged per component.
+  void sendCollision(GameObject& object, Callback cb, const Collision& collision);
+  void sendTrigger(GameObject& object, Callback cb, Collider& other);
 
   // ---- scenes ---------------------------------------------------------------
   // Builds scene `index` into the world; false (with logged reasons) on failure.
@@ -193,7 +209,9 @@ class World {
   RoutineHandle nextRoutine_ = 1;
   int batchDepth_ = 0;
   TimeState time_;
-  Hooks hooks_;
+  static int nextServiceId();
+  std::vector<std::unique_ptr<WorldService>> services_;
+  std::vector<WorldService*> serviceSlots_;
   SceneBuilder sceneBuilder_;
   std::vector<std::function<void(int)>> sceneLoaded_;
   int sceneCount_ = 3;

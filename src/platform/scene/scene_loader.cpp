@@ -168,6 +168,17 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
       }
       return true;
     }
+    case FieldKind::Asset:
+      if (v.is_null()) {
+        f.setAsset(p, "");
+        return true;
+      }
+      if (!v.is_string()) break;
+      if (!f.setAsset(p, v.get<std::string>())) {
+        why = std::string("no ") + f.assetType + " named " + describe(v);
+        return false;
+      }
+      return true;
     case FieldKind::ObjectRef:
     case FieldKind::ComponentRef: break;
   }
@@ -182,7 +193,8 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
                                         "a colour",
                                         "a name or number",
                                         "a path",
-                                        "a path"};
+                                        "a path",
+                                        "an asset name"};
     why = std::string("expected ") + kinds[static_cast<int>(f.kind)] + ", got " + describe(v);
   }
   return false;

@@ -13,6 +13,17 @@ struct DeltaProbe : Component {
   void Update() { *seen = Time::deltaTime(); }
 };
 
+// Writes its hooks into the journal.
+struct StepService : WorldService {
+  using WorldService::WorldService;
+  void physicsStep(float step) override {
+    journal().push_back("service.physicsStep " + std::to_string(step));
+  }
+  void guiBegin() override { journal().push_back("service.guiBegin"); }
+  void frameEnd(float) override { journal().push_back("service.frameEnd"); }
+  void objectDestroyed(GameObject& g) override { journal().push_back("service.destroyed " + g.name()); }
+};
+
 class FrameTest : public WorldTest {
  protected:
   void SetUp() override { journal().clear(); }
@@ -28,6 +39,23 @@ TEST_F(FrameTest, CallbacksRunInFrameOrder) {
   step(1, 0.02f);
   EXPECT_EQ(journal(),
             (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI"}));
+}
+
+TEST_F(FrameTest, ServicesTakePartInTheFrame) {
+  GameObject& a = world.createObject("a");
+  a.addComponent<Recorder>();
+  StepService& s = world.service<StepService>();
+  EXPECT_EQ(&world.service<StepService>(), &s);  // one per world
+  step(1, 0.02f);
+  world.destroy(a);
+  step(1, 0.0f);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate",
+                                                 "service.physicsStep 0.020000", "a.Update", "a.LateUpdate",
+                                                 "service.guiBegin", "a.OnGUI", "service.frameEnd",
+                                                 "service.guiBegin", "service.frameEnd", "a.OnDisable",
+                                                 "a.OnDestroy", "service.destroyed a"}));
+  World other;
+  EXPECT_EQ(other.findService<StepService>(), nullptr);
 }
 
 TEST_F(FrameTest, PhysicsStepsCatchUpWithGameTime) {

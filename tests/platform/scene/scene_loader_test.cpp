@@ -45,6 +45,26 @@ struct Hub : Component {
   }
 };
 
+// A named resource; only "Boom" and "Hum" exist.
+struct Clip {
+  static constexpr const char* kAssetType = "Clip";
+  std::string name;
+  static std::shared_ptr<const Clip> load(const std::string& n) {
+    if (n != "Boom" && n != "Hum") return nullptr;
+    return std::make_shared<Clip>(Clip{n});
+  }
+};
+
+struct Speaker : Component {
+  KESTREL_COMPONENT(Speaker)
+  Asset<Clip> clip;
+  std::vector<Asset<Clip>> playlist;
+  static void describe(TypeBuilder<Speaker>& b) {
+    KESTREL_FIELD(b, clip);
+    KESTREL_FIELD(b, playlist);
+  }
+};
+
 struct Unit : Component {
   KESTREL_COMPONENT(Unit)
   int health = 100;
@@ -62,6 +82,7 @@ class SceneLoaderTest : public WorldTest {
   SceneLoaderTest() : loader(KESTREL_TEST_DIR "/platform/scene/data", registry) {
     registry.add<Hub>();
     registry.add<Unit>();
+    registry.add<Speaker>();
   }
   SceneLoadResult load(const std::string& text) { return loader.loadText(world, text, "test.json"); }
   // True when some error line has all the given parts.
@@ -189,6 +210,20 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
     EXPECT_TRUE(found) << c.objectJson << "\n got: " << (log.lines().empty() ? "" : log.lines().front().text);
     EXPECT_NE(w.find("B"), nullptr) << "the good object is still built: " << c.objectJson;
   }
+}
+
+TEST_F(SceneLoaderTest, AssetsAreLoadedByName) {
+  SceneLoadResult r = load(R"({ "objects": [ { "name": "S", "components": [ { "type": "Speaker",
+      "fields": { "clip": "Boom", "playlist": ["Hum", "Boom"] } } ] },
+    { "name": "Bad", "components": [ { "type": "Speaker", "fields": { "clip": "Whistle" } } ] } ] })");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(hasError({"Bad: Speaker.clip", "no Clip named \"Whistle\""}));
+  Speaker* s = world.find("S")->getComponent<Speaker>();
+  ASSERT_TRUE(s->clip);
+  EXPECT_EQ(s->clip->name, "Boom");
+  ASSERT_EQ(s->playlist.size(), 2u);
+  EXPECT_EQ(s->playlist[0]->name, "Hum");
+  EXPECT_FALSE(world.find("Bad")->getComponent<Speaker>()->clip);
 }
 
 TEST_F(SceneLoaderTest, BrokenJsonNamesWhereItStopped) {
