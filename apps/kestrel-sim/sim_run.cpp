@@ -5,7 +5,9 @@
 
 #include "bot_pilot.h"
 #include "mission_probe.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -126,7 +128,9 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     World world;
     ComponentRegistry& registry = ComponentRegistry::global();
     registerEngineComponents(registry);
-    SceneLoader loader(findContentDir(argv0), registry);
+    Content::setDir(findContentDir(argv0));
+    Screen::setSize(1280, 720);
+    SceneLoader loader(Content::dir(), registry);
     if (!installSceneFiles(world, loader)) {
       std::fprintf(err, "kestrel-sim: the content folder %s has no usable scene list\n",
                    loader.contentDir().string().c_str());
