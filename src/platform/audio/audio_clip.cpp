@@ -1,0 +1,130 @@
+#include "platform/audio/audio_clip.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+
+namespace kestrel {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kSoundList = "sounds/sounds.json";
+
+// The clips of one content folder, read on first use.
+struct Catalog {
+  std::filesystem::path dir;
+  bool loaded = false;
+  std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
+};
+
+Catalog& catalog() {
+  static Catalog c;
+  return c;
+}
+
+// One clip entry; an empty string when it is usable, else what is wrong.
+std::string readClip(const std::string& name, const json& entry, std::shared_ptr<const AudioClip>& out) {
+  if (!entry.is_object()) return "is not an object";
+  float length = 0;
+  bool loop = false;
+  int sampleRate = AudioClip::kDefaultSampleRate;
+  int channels = 1;
+  auto lengthIt = entry.find("length");
+  if (lengthIt == entry.end()) return "has no length";
+  for (const auto& [key, value] : entry.items()) {
+    if (key == "length") {
+      if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0)
+        return "length must be a number of seconds above 0, got " + value.dump();
+      length = value.get<float>();
+    } else if (key == "loop") {
+      if (!value.is_boolean()) return "loop must be true or false, got " + value.dump();
+      loop = value.get<bool>();
+    } else if (key == "sampleRate") {
+      if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 384000)
+        return "sampleRate must be a whole number of Hz from 1 to 384000, got " + value.dump();
+      sampleRate = value.get<int>();
+    } else if (key == "channels") {
+      if (!value.is_number_integer() || (value.get<int64_t>() != 1 && value.get<int64_t>() != 2))
+        return "channels must be 1 or 2, got " + value.dump();
+      channels = value.get<int>();
+    } else if (key != "synth") {
+      return "has an unknown field '" + key + "' (known: length, loop, sampleRate, channels, synth)";
+    }
+  }
+  out = AudioClip::make(name, length, loop, sampleRate, channels);
+  return {};
+}
+
+void readCatalog(Catalog& c) {
+  c.dir = Content::dir();
+  c.loaded = true;
+  c.clips.clear();
+  std::filesystem::path file = c.dir / kSoundList;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::error("Sounds: cannot read " + file.string() + "; no clips loaded");
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  json doc = json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded()) {
+    Log::error("Sounds: " + file.string() + " is not valid JSON; no clips loaded");
+    return;
+  }
+  auto clips = doc.is_object() ? doc.find("clips") : doc.end();
+  if (!doc.is_object() || clips == doc.end() || !clips->is_object()) {
+    Log::error("Sounds: " + file.string() + " needs an object \"clips\" of clip entries; no clips loaded");
+    return;
+  }
+  for (const auto& [name, entry] : clips->items()) {
+    std::shared_ptr<const AudioClip> clip;
+    std::string problem = readClip(name, entry, clip);
+    if (!problem.empty()) {
+      Log::error("Sounds: " + file.string() + ": clip '" + name + "' " + problem + "; skipped");
+      continue;
+    }
+    c.clips.emplace(name, std::move(clip));
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::load(const std::string& name) {
+  Catalog& c = catalog();
+  // A front end or test that points the content folder elsewhere gets that folder's clips.
+  if (!c.loaded || c.dir != Content::dir()) readCatalog(c);
+  auto it = c.clips.find(name);
+  return it == c.clips.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::make(std::string name, float lengthSeconds, bool loop,
+                                                 int sampleRate, int channels, std::vector<float> samples) {
+  if (!std::isfinite(lengthSeconds) || lengthSeconds < 0)
+    throw std::invalid_argument("AudioClip '" + name + "': length must be finite and not negative, got " +
+                                std::to_string(lengthSeconds));
+  if (sampleRate < 1)
+    throw std::invalid_argument("AudioClip '" + name + "': sample rate must be at least 1 Hz, got " +
+                                std::to_string(sampleRate));
+  if (channels != 1 && channels != 2)
+    throw std::invalid_argument("AudioClip '" + name + "': channels must be 1 or 2, got " +
+                                std::to_string(channels));
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->length_ = lengthSeconds;
+  clip->loop_ = loop;
+  clip->sampleRate_ = sampleRate;
+  clip->channels_ = channels;
+  clip->samples_ = std::move(samples);
+  return clip;
+}
+
+}  // namespace kestrel
