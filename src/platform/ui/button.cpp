@@ -2,21 +2,25 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/event_system.h"
 
 namespace kestrel {
-namespace {
-Ref<GameObject> gSelected;
-}  // namespace
 
 void Button::describe(TypeBuilder<Button>& b) {
   KESTREL_FIELD(b, interactable);
   KESTREL_FIELD(b, target);
   KESTREL_FIELD(b, handler);
+  KESTREL_FIELD(b, pressedFor);
+  KESTREL_FIELD(b, normalColor);
+  KESTREL_FIELD(b, highlightedColor);
+  KESTREL_FIELD(b, pressedColor);
+  KESTREL_FIELD(b, disabledColor);
 }
 
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
-  EventSystem::setSelected(&gameObject());
+  pressedUntil_ = world().time().unscaledTime + pressedFor;
+  EventSystem::of(world()).select(&gameObject());
   GameObject* t = target.get();
   if (!t) {
     Log::error("Button '" + gameObject().name() + "' has no target to call");
@@ -38,8 +42,24 @@ bool Button::click() {
   return true;
 }
 
-GameObject* EventSystem::selected() { return gSelected.get(); }
-void EventSystem::setSelected(GameObject* object) { gSelected = object; }
+ButtonState Button::state() const {
+  if (!interactable) return ButtonState::Disabled;
+  if (world().time().unscaledTime < pressedUntil_) return ButtonState::Pressed;
+  const EventSystem& events = EventSystem::of(world());
+  if (events.isHeld(*this)) return ButtonState::Pressed;
+  if (events.isHovered(*this)) return ButtonState::Highlighted;
+  return ButtonState::Normal;
+}
+
+Color Button::stateColor() const {
+  switch (state()) {
+    case ButtonState::Normal: return normalColor;
+    case ButtonState::Highlighted: return highlightedColor;
+    case ButtonState::Pressed: return pressedColor;
+    case ButtonState::Disabled: return disabledColor;
+  }
+  return normalColor;
+}
 
 Button* findClickableButton(World& world, std::string_view name) {
   for (Button* b : world.findObjectsOfType<Button>())

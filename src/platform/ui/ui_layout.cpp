@@ -1,0 +1,86 @@
+#include "platform/ui/ui_layout.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/math/mathf.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kestrel {
+namespace {
+
+// Counter-clockwise on screen; with y pointing down that is (x, y) -> (x c + y s, -x s + y c).
+Vector2 turn(Vector2 v, float degrees) {
+  if (degrees == 0) return v;
+  const float c = std::cos(degrees * mathf::kDeg2Rad), s = std::sin(degrees * mathf::kDeg2Rad);
+  return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+
+const GameObject* parentOf(const GameObject& o) {
+  const Transform* p = o.transform().parent();
+  return p ? &p->gameObject() : nullptr;
+}
+
+}  // namespace
+
+Vector2 UiPlacement::toScreen(Vector2 p) const { return turn(p, rotation) + shift; }
+Vector2 UiPlacement::fromScreen(Vector2 p) const { return turn(p - shift, -rotation); }
+
+std::array<Vector2, 4> UiPlacement::corners(const Rect& r) const {
+  return {toScreen({r.x, r.y}), toScreen({r.xMax(), r.y}), toScreen({r.xMax(), r.yMax()}),
+          toScreen({r.x, r.yMax()})};
+}
+
+UiPlacement placeCanvas(const Canvas& canvas) {
+  UiPlacement p;
+  p.rect = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  p.scale = canvas.scaleFactor();
+  return p;
+}
+
+UiPlacement placeChild(const UiPlacement& parent, const GameObject& child) {
+  const UIRect* r = child.getComponent<UIRect>();
+  if (!r) return parent;
+  const float s = parent.scale;
+  const Rect& box = parent.rect;
+  // Anchor and pivot count y up; the screen counts it down.
+  const Vector2 anchor{box.x + r->anchor.x * box.width, box.y + (1 - r->anchor.y) * box.height};
+  const Vector2 pivot{anchor.x + r->localPosition.x * s, anchor.y - r->localPosition.y * s};
+  const float w = r->size.x * s, h = r->size.y * s;
+
+  UiPlacement p;
+  p.scale = s;
+  p.rect = {pivot.x - r->pivot.x * w, pivot.y - (1 - r->pivot.y) * h, w, h};
+  // Turning about the pivot, then by the parent's placement.
+  p.rotation = parent.rotation + r->rotation;
+  p.shift = parent.shift + turn(pivot - turn(pivot, r->rotation), parent.rotation);
+  return p;
+}
+
+const Canvas* rootCanvas(const GameObject& object) {
+  const Canvas* found = nullptr;
+  for (const GameObject* g = &object; g; g = parentOf(*g))
+    if (const Canvas* c = g->getComponent<Canvas>()) found = c;
+  return found;
+}
+
+UiPlacement placeUi(const GameObject& object) {
+  const Canvas* canvas = rootCanvas(object);
+  std::vector<const GameObject*> chain;  // from the object up to the top of its layout
+  for (const GameObject* g = &object; g; g = parentOf(*g)) {
+    if (canvas && g == &canvas->gameObject()) break;
+    chain.push_back(g);
+  }
+  UiPlacement p;
+  if (canvas) {
+    p = placeCanvas(*canvas);
+  } else {
+    p.rect = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = placeChild(p, **it);
+  return p;
+}
+
+}  // namespace kestrel
