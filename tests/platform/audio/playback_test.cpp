@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio_test_support.h"
 #include "platform/core/time.h"
 
@@ -12,6 +14,9 @@ struct EndCase {
   float length, pitch;
   int playingAtFrame, stoppedByFrame;  // 1/60 s frames
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << "length " << c.length << " s at pitch " << c.pitch;
+}
 
 class ClipEnd : public AudioTest, public ::testing::WithParamInterface<EndCase> {};
 
