@@ -4,9 +4,12 @@
 
 #include <cmath>
 
+#include "platform/camera/camera_components.h"
 #include "platform/core/screen.h"
 #include "platform/math/math_test_util.h"
 #include "platform/math/mathf.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
 #include "support/world_fixture.h"
 
 namespace kestrel::test {
@@ -128,6 +131,21 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCamera) {
   // Tags are read when asked: the retagged camera was enabled first.
   untagged.gameObject().setTag("MainCamera");
   EXPECT_EQ(Camera::main(), &untagged);
+}
+
+TEST_F(CameraTest, SceneFilesSetTheLens) {
+  ComponentRegistry registry;
+  registerCameraComponents(registry);
+  SceneLoader loader(KESTREL_CONTENT_DIR, registry);
+  SceneLoadResult r = loader.loadText(world, R"({"objects": [{"name": "Main Camera", "tag": "MainCamera",
+      "components": [{"type": "Camera", "fields": {"fieldOfView": 40, "nearClipPlane": 1, "farClipPlane": 500}}]}]})",
+                                      "test.json");
+  ASSERT_TRUE(r.ok);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->gameObject().name(), "Main Camera");
+  EXPECT_EQ(cam->fieldOfView, 40);
+  EXPECT_EQ(cam->projectionMatrix(), Matrix4x4::perspective(40, cam->aspect(), 1, 500));
 }
 
 }  // namespace

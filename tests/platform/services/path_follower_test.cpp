@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "platform/math/math_test_util.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/animator.h"
+#include "platform/services/service_components.h"
 #include "support/world_fixture.h"
 
 namespace kestrel::test {
@@ -103,6 +107,22 @@ TEST_F(PathFollowerTest, FollowsWaypointObjectsAndFacesTheWay) {
   EXPECT_THAT(g.transform().position(), ApproxEq(Vector3(-10, 0, 10), 1e-3f));
   EXPECT_THAT(g.transform().forward(), ApproxEq(Vector3::left(), 1e-4f));
   EXPECT_FALSE(p.isMoving());
+}
+
+TEST_F(PathFollowerTest, SceneFilesSetThePath) {
+  ComponentRegistry registry;
+  registerServiceComponents(registry);
+  SceneLoader loader(KESTREL_CONTENT_DIR, registry);
+  SceneLoadResult r = loader.loadText(world, R"({"objects": [
+      {"name": "Gate", "position": [0, 0, 4]},
+      {"name": "Truck", "components": [
+        {"type": "PathFollower", "fields": {"waypoints": ["Gate"], "speed": 2, "faceDirection": true}},
+        {"type": "Animator"}]}]})",
+                                      "test.json");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  run(1);
+  EXPECT_THAT(world.find("Truck")->transform().position(), ApproxEq(Vector3(0, 0, 2), 1e-3f));
+  EXPECT_NE(world.find("Truck")->getComponent<Animator>(), nullptr);
 }
 
 }  // namespace
