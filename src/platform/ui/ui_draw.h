@@ -1,7 +1,7 @@
 #pragma once
-// What the retained UI looks like this frame, as a flat list a renderer can
-// draw front to back without knowing the widget classes: quads (a colour,
-// optionally a picture stretched over them) and texts, in draw order.
+// What the retained UI looks like this frame, as a flat list that a renderer
+// draws in order (back to front) without knowing the widget classes: quads (a
+// colour, optionally a picture stretched over them) and texts.
 //
 //   Panel   one quad over the object's rectangle
 //   Image   one quad over Image::drawRect (the picture's aspect kept if asked)

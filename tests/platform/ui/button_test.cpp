@@ -71,8 +71,10 @@ TEST_F(ButtonTest, ProblemsWithTheTargetAreNamed) {
 }
 
 TEST_F(ButtonTest, PressedLookLastsItsRealTimeEvenWhilePaused) {
-  EXPECT_EQ(play.state(), ButtonState::Normal);
+  run(0.5f);  // game and real clocks agree so far
   Time::setTimeScale(0);
+  run(0.5f);  // now real time is ahead
+  EXPECT_EQ(play.state(), ButtonState::Normal);
   play.click();
   EXPECT_EQ(play.state(), ButtonState::Pressed);
   EXPECT_EQ(play.stateColor(), play.pressedColor);

@@ -87,6 +87,13 @@ TEST_F(GuiTest, PicturesOutliveTheirCaller) {
   EXPECT_EQ(list.commands()[1].picture->width, 32);
 }
 
+TEST_F(GuiTest, CommandsKeepThePictureAsItWasDrawn) {
+  Overlay& o = world.createObject("Tank").addComponent<Overlay>();
+  step();
+  o.bar.name = "repainted";
+  EXPECT_EQ(list.commands()[0].picture->name, "HealthBar");
+}
+
 TEST_F(GuiTest, CallsOutsideThePassAreRefused) {
   Overlay& o = world.createObject("Tank").addComponent<Overlay>();
   o.drawInUpdate = true;

@@ -27,6 +27,12 @@ TEST_F(SliderTest, ValueStaysInsideTheRange) {
       {"inside", [](Slider& s) { s.setValue(0.25f); }, 0.25f, 0.25f, 0},
       {"below the minimum reads as the minimum", [](Slider& s) { s.setValue(-3); }, 0, 0, 0},
       {"above the maximum", [](Slider& s) { s.setValue(7); }, 1, 1, 0},
+      {"clamped when written, so a wider range later does not bring it back",
+       [](Slider& s) {
+         s.setValue(7);
+         s.setMaxValue(10);
+       },
+       1, 0.1f, 0},
       {"infinity goes to the end", [](Slider& s) { s.setValue(-INFINITY); }, 0, 0, 0},
       {"a lower maximum pulls the value down",
        [](Slider& s) {
