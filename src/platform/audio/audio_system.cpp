@@ -24,15 +24,6 @@ AudioSystem::AudioSystem(World& world) : WorldService(world) {
   }
 }
 
-AudioSystem::~AudioSystem() {
-  // Sources normally free their voices as the world clears; these would only
-  // be left by a world torn down some other way.
-  for (AudioSource* s : sources_) {
-    backend_->destroyVoice(s->link_.voice);
-    s->link_.voice = 0;
-  }
-}
-
 void AudioSystem::setBackendFactory(BackendFactory f) { factory() = std::move(f); }
 
 VoiceId AudioSystem::voiceFor(AudioSource& source) {

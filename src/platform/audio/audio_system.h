@@ -22,7 +22,6 @@ class AudioSystem : public WorldService {
   using BackendFactory = std::function<std::unique_ptr<AudioBackend>()>;
 
   explicit AudioSystem(World& world);
-  ~AudioSystem() override;
 
   // Chosen by the front end before its world makes sound; worlds made later
   // use it. An empty factory (the default) gives the null backend.
@@ -46,7 +45,9 @@ class AudioSystem : public WorldService {
 
   std::unique_ptr<AudioBackend> backend_;
   NullAudioBackend* nullBackend_ = nullptr;
-  std::vector<AudioSource*> sources_;  // those holding a voice
+  // Those holding a voice. A source frees it in OnDisable, which the world
+  // calls before it frees the source and before its services go.
+  std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
 };
 
