@@ -99,7 +99,7 @@ class World {
   // The service of class T of this world, made on first use (T(World&)).
   template <class T>
   T& service() {
-    static const int id = nextServiceId();
+    const int id = serviceId<T>();
     if (static_cast<size_t>(id) >= serviceSlots_.size()) serviceSlots_.resize(id + 1, nullptr);
     if (!serviceSlots_[id]) {
       services_.push_back(std::make_unique<T>(*this));
@@ -110,7 +110,7 @@ class World {
   // Null when the service was never made.
   template <class T>
   T* findService() const {
-    static const int id = nextServiceId();
+    const int id = serviceId<T>();
     return static_cast<size_t>(id) < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[id]) : nullptr;
   }
 
@@ -210,6 +210,12 @@ class World {
   int batchDepth_ = 0;
   TimeState time_;
   static int nextServiceId();
+  // One id per service class, shared by service() and findService().
+  template <class T>
+  static int serviceId() {
+    static const int id = nextServiceId();
+    return id;
+  }
   std::vector<std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceSlots_;
   SceneBuilder sceneBuilder_;

@@ -46,6 +46,7 @@ TEST_F(FrameTest, ServicesTakePartInTheFrame) {
   a.addComponent<Recorder>();
   StepService& s = world.service<StepService>();
   EXPECT_EQ(&world.service<StepService>(), &s);  // one per world
+  EXPECT_EQ(world.findService<StepService>(), &s);
   step(1, 0.02f);
   world.destroy(a);
   step(1, 0.0f);
