@@ -1,5 +1,7 @@
 #include "mission_probe.h"
 
+#include "platform/camera/camera.h"
+
 namespace kestrel::sim {
 
 MissionStatus readMission(World& world) {
@@ -11,6 +13,7 @@ MissionStatus readMission(World& world) {
     s.pos = player->transform().position();
     s.euler = player->transform().eulerAngles();
   }
+  if (Camera* cam = Camera::main()) s.fov = cam->fieldOfView;
   return s;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/gui_draw_list.h"
 #include "stress_scene.h"
 
 namespace kestrel::sim {
@@ -126,6 +127,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
   int exitCode = 0;
   {
     World world;
+    GuiDrawList::of(world);  // made with the world, so it knows the GUI pass from the first frame
     ComponentRegistry& registry = ComponentRegistry::global();
     registerEngineComponents(registry);
     Content::setDir(findContentDir(argv0));

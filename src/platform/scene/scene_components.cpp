@@ -1,13 +1,19 @@
 #include "platform/scene/scene_components.h"
 
+#include "platform/audio/audio_components.h"
+#include "platform/camera/camera_components.h"
 #include "platform/scene/component_registry.h"
-#include "platform/ui/button.h"
+#include "platform/services/service_components.h"
+#include "platform/ui/ui_components.h"
 
 namespace kestrel {
 
 void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<LoadSceneOnStart>();
-  registry.add<Button>();
+  registerUiComponents(registry);
+  registerAudioComponents(registry);
+  registerCameraComponents(registry);
+  registerServiceComponents(registry);
 }
 
 }  // namespace kestrel
