@@ -1,0 +1,14 @@
+#include "platform/physics/physics_components.h"
+
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/component_registry.h"
+
+namespace kestrel {
+
+void registerPhysicsComponents(ComponentRegistry& registry) {
+  registry.add<Rigidbody>();
+  registry.add<BoxCollider>();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,338 @@
+// Colliders and bodies entering and leaving the physics world, and where each
+// collider lives in Bullet: a collision object of its own (statics, and a
+// body's triggers, which follow the body) or a part of its body's compound.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_state.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace kestrel::detail {
+namespace {
+
+Vector3 clampedHalf(Vector3 h) {
+  return Vector3(std::max(h.x, kMinHalfExtent), std::max(h.y, kMinHalfExtent), std::max(h.z, kMinHalfExtent));
+}
+
+btTransform ownPose(const ColliderEntry& e) { return btTransform(toBt(e.rotation), toBt(e.box.center)); }
+
+void makeShape(ColliderEntry& e) {
+  delete e.shape;
+  e.shapeHalf = clampedHalf(e.box.half);
+  e.shape = new btBoxShape(toBt(e.shapeHalf));
+}
+
+void addOwnObject(PhysicsState& s, ColliderEntry& e) {
+  if (shapeStale(e)) makeShape(e);
+  auto* o = new btCollisionObject();
+  o->setCollisionShape(e.shape);
+  o->setWorldTransform(ownPose(e));
+  o->setUserPointer(&e);
+  o->setUserIndex(kTagCollider);
+  int flags = e.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+  if (e.body) {
+    // A body's trigger: moved by us after every step, so Bullet updates its
+    // bounds and pairs it like a moving object.
+    o->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    o->setActivationState(DISABLE_DEACTIVATION);
+    s.dynamics->addCollisionObject(o, kGroupMoving, kGroupMoving | kGroupStatic);
+  } else {
+    // Static: asleep, so Bullet never recomputes its bounds on its own (we
+    // do when its Transform moves) and never pairs it with other statics.
+    o->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+    o->setActivationState(ISLAND_SLEEPING);
+    s.dynamics->addCollisionObject(o, kGroupStatic, kGroupMoving);
+  }
+  e.own = o;
+}
+
+void removeOwnObject(PhysicsState& s, ColliderEntry& e) {
+  if (!e.own) return;
+  s.dynamics->removeCollisionObject(e.own);
+  delete e.own;
+  e.own = nullptr;
+}
+
+void updateMass(BodyEntry& b) {
+  const Rigidbody& rb = *b.rb;
+  btRigidBody& body = *b.body;
+  if (rb.isKinematic()) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    // Kinematic, not static: Bullet then derives its velocity from how its
+    // pose changed, which is what pushes dynamic bodies along.
+    body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                           btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    const float m = rb.mass();
+    btVector3 inertia(m / 6, m / 6, m / 6);  // a unit cube, for a body without solid parts
+    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(m, inertia);
+    for (int i = 0; i < 3; ++i) inertia[i] = std::max(inertia[i], m * 1e-4f);
+    body.setCollisionFlags(body.getCollisionFlags() &
+                           ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+    body.setMassProps(m, inertia);
+  }
+  body.updateInertiaTensor();
+  const bool falls = rb.useGravity() && !rb.isKinematic();
+  body.setGravity(btVector3(0, falls ? PhysicsWorld::kGravity : 0, 0));
+}
+
+void cleanPairs(PhysicsState& s, btCollisionObject& o) {
+  if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
+    s.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, s.dispatcher);
+}
+
+template <class T>
+void eraseValue(std::vector<T*>& list, T* value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+bool shapeStale(const ColliderEntry& e) {
+  return !e.shape || !approxEqual(clampedHalf(e.box.half), e.shapeHalf, 1e-6f);
+}
+
+void readPose(ColliderEntry& e) {
+  e.box = e.collider->worldBox();
+  e.rotation = e.transform->rotation();
+  e.poseVersion = e.transform->poseVersion();
+}
+
+void readLocal(ColliderEntry& e) {
+  const Quaternion inverse = e.body->transform->rotation().inverse();
+  e.localPosition = inverse * (e.box.center - e.body->transform->position());
+  e.localRotation = inverse * e.rotation;
+}
+
+void reshapeOwn(PhysicsState& s, ColliderEntry& e) {
+  btBoxShape* old = e.shape;
+  e.shape = nullptr;
+  makeShape(e);
+  e.own->setCollisionShape(e.shape);
+  cleanPairs(s, *e.own);
+  delete old;
+}
+
+void moveOwn(PhysicsState& s, ColliderEntry& e) {
+  if (shapeStale(e)) reshapeOwn(s, e);
+  e.own->setWorldTransform(ownPose(e));
+  s.dynamics->updateSingleAabb(e.own);
+}
+
+ColliderEntry* findEntry(PhysicsState& s, uint64_t serial) {
+  auto it = s.bySerial.find(serial);
+  return it == s.bySerial.end() ? nullptr : it->second;
+}
+
+bool isDynamic(const ColliderEntry& e) { return e.body && !e.body->rb->isKinematic(); }
+
+Side sideOf(const ColliderEntry& e) {
+  Side side;
+  side.collider = e.collider;
+  side.object = e.object;
+  if (e.body) {
+    side.rb = e.body->rb;
+    side.bodyObject = e.body->object;
+    side.velocity = e.body->velocityBefore;
+  }
+  return side;
+}
+
+BodyEntry* findOwner(GameObject& object) {
+  for (Transform* t = &object.transform(); t; t = t->parent())
+    if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && PhysicsAccess::entry(*rb))
+      return PhysicsAccess::entry(*rb);
+  return nullptr;
+}
+
+void rebuildParts(PhysicsState& s, BodyEntry& b) {
+  btCompoundShape& compound = *b.compound;
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  b.solid.clear();
+  for (ColliderEntry* p : b.parts) {
+    if (p->trigger) {
+      p->part = -1;
+      continue;
+    }
+    if (shapeStale(*p)) makeShape(*p);  // no longer referenced by the compound
+    p->part = static_cast<int>(b.solid.size());
+    compound.addChildShape(btTransform(toBt(p->localRotation), toBt(p->localPosition)), p->shape);
+    b.solid.push_back(p);
+  }
+  updateMass(b);
+  if (b.body->getBroadphaseHandle()) {
+    s.dynamics->updateSingleAabb(b.body);
+    cleanPairs(s, *b.body);
+  }
+}
+
+void detach(PhysicsState& s, ColliderEntry& e) {
+  removeOwnObject(s, e);
+  BodyEntry* b = e.body;
+  if (!b) return;
+  eraseValue(b->parts, &e);
+  e.body = nullptr;
+  const bool wasPart = e.part >= 0;
+  e.part = -1;
+  if (wasPart) rebuildParts(s, *b);
+}
+
+void attach(PhysicsState& s, ColliderEntry& e, BodyEntry* owner, bool rebuild) {
+  e.body = owner;
+  if (!owner) {
+    addOwnObject(s, e);
+    return;
+  }
+  auto at =
+      std::lower_bound(owner->parts.begin(), owner->parts.end(), &e,
+                       [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
+  owner->parts.insert(at, &e);
+  readLocal(e);
+  if (e.trigger) {
+    addOwnObject(s, e);
+  } else if (rebuild) {
+    rebuildParts(s, *owner);
+  }
+}
+
+void watch(PhysicsState& s, ColliderEntry& e) {
+  if (e.watch == 0) s.watched.push_back(&e);
+  e.watch = kWatchSyncs;
+}
+
+void watch(PhysicsState& s, BodyEntry& b) {
+  if (b.watch == 0) s.watchedBodies.push_back(&b);
+  b.watch = kWatchSyncs;
+}
+
+// ---- colliders -----------------------------------------------------------------
+
+void addCollider(PhysicsState& s, Collider& c) {
+  if (PhysicsAccess::entry(c)) return;
+  auto owned = std::make_unique<ColliderEntry>();
+  ColliderEntry& e = *owned;
+  e.collider = &c;
+  e.object = &c.gameObject();
+  e.transform = &e.object->transform();
+  e.serial = s.nextSerial++;
+  e.trigger = c.isTrigger();
+  e.slot = s.colliders.size();
+  readPose(e);
+  PhysicsAccess::entry(c) = &e;
+  s.bySerial.emplace(e.serial, &e);
+  s.colliders.push_back(std::move(owned));
+  attach(s, e, findOwner(*e.object), true);
+  watch(s, e);
+}
+
+void removeCollider(PhysicsState& s, Collider& c) {
+  ColliderEntry*& slotRef = PhysicsAccess::entry(c);
+  ColliderEntry* e = slotRef;
+  if (!e) return;
+  slotRef = nullptr;
+  const Side leaving = sideOf(*e);
+  const uint64_t serial = e->serial;
+  detach(s, *e);
+  if (e->watch > 0) eraseValue(s.watched, e);
+  s.bySerial.erase(serial);
+  delete e->shape;
+  // Swap-remove: the order of this list is never observable.
+  const size_t slot = e->slot;
+  if (slot + 1 != s.colliders.size()) {
+    std::swap(s.colliders[slot], s.colliders.back());
+    s.colliders[slot]->slot = slot;
+  }
+  s.colliders.pop_back();  // frees the entry
+  // Messages last: handlers see a world that no longer has it.
+  endPairsOf(s, serial, leaving);
+}
+
+void colliderChanged(PhysicsState& s, Collider& c) {
+  ColliderEntry* e = PhysicsAccess::entry(c);
+  if (!e) return;
+  BodyEntry* owner = e->body;
+  detach(s, *e);
+  e->trigger = c.isTrigger();
+  readPose(*e);
+  attach(s, *e, owner, true);
+  watch(s, *e);
+}
+
+// ---- bodies ----------------------------------------------------------------------
+
+void addBody(PhysicsState& s, Rigidbody& rb) {
+  if (PhysicsAccess::entry(rb)) return;
+  auto owned = std::make_unique<BodyEntry>();
+  BodyEntry& b = *owned;
+  b.rb = &rb;
+  b.object = &rb.gameObject();
+  b.transform = &b.object->transform();
+  b.compound = new btCompoundShape();
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, b.compound);
+  info.m_linearDamping = 0;  // drag is applied by us, the way games define it
+  info.m_angularDamping = 0;
+  info.m_startWorldTransform = btTransform(toBt(b.transform->rotation()), toBt(b.transform->position()));
+  b.body = new btRigidBody(info);
+  b.body->setUserPointer(&b);
+  b.body->setUserIndex(kTagBody);
+  b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  // Bodies never sleep: a sleeping body would miss moves of the statics under it.
+  b.body->setActivationState(DISABLE_DEACTIVATION);
+  b.body->setLinearVelocity(toBt(PhysicsAccess::velocity(rb)));
+  b.body->setAngularVelocity(toBt(PhysicsAccess::angularVelocity(rb)));
+  b.poseVersion = b.transform->poseVersion();
+  PhysicsAccess::entry(rb) = &b;
+  s.bodies.push_back(std::move(owned));
+
+  // Colliders already in the world below it become its parts.
+  for (Collider* c : b.object->getComponentsInChildren<Collider>()) {
+    ColliderEntry* e = PhysicsAccess::entry(*c);
+    if (!e || e->body == &b || findOwner(*e->object) != &b) continue;
+    detach(s, *e);
+    attach(s, *e, &b, false);
+  }
+  rebuildParts(s, b);
+  s.dynamics->addRigidBody(b.body, kGroupMoving, kGroupMoving | kGroupStatic);
+  watch(s, b);
+}
+
+void removeBody(PhysicsState& s, Rigidbody& rb) {
+  BodyEntry* b = PhysicsAccess::entry(rb);
+  if (!b) return;
+  PhysicsAccess::velocity(rb) = vectorFromBt(b->body->getLinearVelocity());
+  PhysicsAccess::angularVelocity(rb) = vectorFromBt(b->body->getAngularVelocity());
+  PhysicsAccess::entry(rb) = nullptr;  // findOwner no longer sees it
+  std::vector<ColliderEntry*> parts = b->parts;
+  for (ColliderEntry* p : parts) {
+    removeOwnObject(s, *p);
+    p->body = nullptr;
+    p->part = -1;
+  }
+  s.dynamics->removeRigidBody(b->body);
+  delete b->body;
+  delete b->compound;
+  if (b->watch > 0) eraseValue(s.watchedBodies, b);
+  s.bodies.erase(std::find_if(s.bodies.begin(), s.bodies.end(), [b](const auto& x) { return x.get() == b; }));
+  // Its colliders go static, or to a body further up.
+  for (ColliderEntry* p : parts) {
+    readPose(*p);
+    attach(s, *p, findOwner(*p->object), true);
+    watch(s, *p);
+  }
+}
+
+void bodyChanged(PhysicsState& s, BodyEntry& b) {
+  s.dynamics->removeRigidBody(b.body);
+  updateMass(b);
+  s.dynamics->addRigidBody(b.body, kGroupMoving, kGroupMoving | kGroupStatic);
+}
+
+}  // namespace kestrel::detail

@@ -1,0 +1,193 @@
+// Rays, sphere sweeps and sphere overlaps. Layers, triggers and liveness are
+// checked on each candidate Bullet's broadphase hands over, so the cost over
+// a plain Bullet query is a few loads per candidate.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics_state.h"
+#include "platform/physics/physics_world.h"
+
+namespace kestrel {
+namespace {
+
+using detail::ColliderEntry;
+using detail::kTagCollider;
+
+struct Filter {
+  uint32_t mask;
+  bool ignoreTriggers;
+
+  bool accepts(const ColliderEntry& e) const {
+    return (Layers::maskOf(e.object->layer()) & mask) && !(ignoreTriggers && e.trigger) &&
+           e.collider->isActiveAndEnabled();
+  }
+  // A body's compound passes here; its parts are checked one by one.
+  bool accepts(const btBroadphaseProxy* proxy) const {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o->getUserIndex() != kTagCollider ||
+           accepts(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+  }
+  // The collider a hit stands for, if it passes.
+  const ColliderEntry* hit(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) const {
+    if (o->getUserIndex() == kTagCollider) return static_cast<const ColliderEntry*>(o->getUserPointer());
+    const ColliderEntry* e = detail::entryOf(o, info ? info->m_triangleIndex : -1);
+    return e && accepts(*e) ? e : nullptr;
+  }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  RayCallback(Filter f, Vector3 o) : filter(f), origin(o) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const ColliderEntry* e = filter.hit(r.m_collisionObject, r.m_localShapeInfo);
+    // A ray that starts inside a collider does not hit it.
+    if (!e || e->box.sqrDistance(origin) <= 0) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    entry = e;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  Filter filter;
+  Vector3 origin;
+  const ColliderEntry* entry = nullptr;
+  btVector3 normal;
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(Filter f, Vector3 o, float r) : filter(f), origin(o), radius(r) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const ColliderEntry* e = filter.hit(r.m_hitCollisionObject, r.m_localShapeInfo);
+    // Colliders the sphere already overlaps at the origin are skipped.
+    if (!e || r.m_hitFraction >= m_closestHitFraction || e->box.touchesSphere(origin, radius))
+      return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    entry = e;
+    point = r.m_hitPointLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  Filter filter;
+  Vector3 origin;
+  float radius;
+  const ColliderEntry* entry = nullptr;
+  btVector3 point, normal;
+};
+
+struct OverlapCallback : btBroadphaseAabbCallback {
+  OverlapCallback(Filter f, Vector3 c, float r, std::vector<std::pair<uint64_t, Collider*>>& out)
+      : filter(f), centre(c), radius(r), found(out) {}
+
+  void take(const ColliderEntry& e) {
+    if (filter.accepts(e) && e.box.touchesSphere(centre, radius)) found.emplace_back(e.serial, e.collider);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider) {
+      take(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+    } else {
+      for (const ColliderEntry* e : static_cast<const detail::BodyEntry*>(o->getUserPointer())->solid)
+        take(*e);
+    }
+    return true;
+  }
+
+  Filter filter;
+  Vector3 centre;
+  float radius;
+  std::vector<std::pair<uint64_t, Collider*>>& found;
+};
+
+bool refuse(bool ok, const char* query, const char* what) {
+  if (ok) return false;
+  Log::error(std::string("Physics.") + query + ": refused " + what);
+  return true;
+}
+
+void fill(RaycastHit& hit, const ColliderEntry& e, Vector3 point, Vector3 normal, float distance) {
+  hit.point = point;
+  hit.normal = normal.normalized();
+  hit.distance = distance;
+  hit.collider = e.collider;
+  hit.rigidbody = e.body ? e.body->rb : nullptr;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                           uint32_t layerMask, QueryTriggers triggers) {
+  if (refuse(mathf::isFinite(origin), "raycast", "a non-finite origin") ||
+      refuse(mathf::isFinite(direction), "raycast", "a non-finite direction") ||
+      refuse(mathf::isFinite(maxDistance), "raycast", "a non-finite maxDistance"))
+    return false;
+  const Vector3 unit = direction.normalized();
+  if (maxDistance <= 0 || unit == Vector3::zero()) return false;
+  detail::syncForQuery(*state_);
+  const Vector3 end = origin + unit * maxDistance;
+  RayCallback cb({layerMask, triggers == QueryTriggers::Ignore}, origin);
+  state_->dynamics->rayTest(detail::toBt(origin), detail::toBt(end), cb);
+  if (!cb.entry) return false;
+  const float f = cb.m_closestHitFraction;
+  fill(hit, *cb.entry, origin + (end - origin) * f, detail::vectorFromBt(cb.normal), f * maxDistance);
+  return true;
+}
+
+bool PhysicsWorld::sphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                              RaycastHit& hit, uint32_t layerMask, QueryTriggers triggers) {
+  if (refuse(mathf::isFinite(origin), "sphereCast", "a non-finite origin") ||
+      refuse(mathf::isFinite(radius) && radius >= 0, "sphereCast",
+             "a radius that is not a finite number >= 0") ||
+      refuse(mathf::isFinite(direction), "sphereCast", "a non-finite direction") ||
+      refuse(mathf::isFinite(maxDistance), "sphereCast", "a non-finite maxDistance"))
+    return false;
+  if (radius == 0) return raycast(origin, direction, maxDistance, hit, layerMask, triggers);
+  const Vector3 unit = direction.normalized();
+  if (maxDistance <= 0 || unit == Vector3::zero()) return false;
+  detail::syncForQuery(*state_);
+  const Vector3 end = origin + unit * maxDistance;
+  btSphereShape sphere(radius);
+  const btQuaternion none(0, 0, 0, 1);
+  SweepCallback cb({layerMask, triggers == QueryTriggers::Ignore}, origin, radius);
+  state_->dynamics->convexSweepTest(&sphere, btTransform(none, detail::toBt(origin)),
+                                    btTransform(none, detail::toBt(end)), cb);
+  if (!cb.entry) return false;
+  fill(hit, *cb.entry, detail::vectorFromBt(cb.point), detail::vectorFromBt(cb.normal),
+       cb.m_closestHitFraction * maxDistance);
+  return true;
+}
+
+int PhysicsWorld::overlapSphere(Vector3 centre, float radius, std::vector<Collider*>& out, uint32_t layerMask,
+                                QueryTriggers triggers) {
+  out.clear();
+  if (refuse(mathf::isFinite(centre), "overlapSphere", "a non-finite centre") ||
+      refuse(mathf::isFinite(radius) && radius >= 0, "overlapSphere",
+             "a radius that is not a finite number >= 0"))
+    return 0;
+  detail::syncForQuery(*state_);
+  std::vector<std::pair<uint64_t, Collider*>>& found = state_->found;
+  found.clear();
+  OverlapCallback cb({layerMask, triggers == QueryTriggers::Ignore}, centre, radius, found);
+  const Vector3 r(radius, radius, radius);
+  state_->broadphase->aabbTest(detail::toBt(centre - r), detail::toBt(centre + r), cb);
+  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& f : found) out.push_back(f.second);
+  return static_cast<int>(out.size());
+}
+
+}  // namespace kestrel

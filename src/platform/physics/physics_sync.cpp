@@ -1,0 +1,163 @@
+// Keeping Bullet's poses in step with the Transforms: moves made by game code
+// are read in (found by Transform::poseVersion), and dynamic bodies' poses
+// are written out after each step.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/physics_state.h"
+
+namespace kestrel::detail {
+namespace {
+
+// A static collider whose Transform moved; true when it did.
+bool syncStatic(PhysicsState& s, ColliderEntry& e) {
+  if (e.transform->poseVersion() == e.poseVersion) return false;
+  readPose(e);
+  // A move may be a new parent, under a body.
+  if (BodyEntry* owner = findOwner(*e.object)) {
+    detach(s, e);
+    attach(s, e, owner, true);
+    watch(s, *owner);
+    return true;
+  }
+  moveOwn(s, e);
+  return true;
+}
+
+// A body moved by game code (teleported, or a kinematic body led along), and
+// its parts moved relative to it; true when anything moved.
+bool syncBody(PhysicsState& s, BodyEntry& b) {
+  bool moved = false;
+  if (b.transform->poseVersion() != b.poseVersion) {
+    b.poseVersion = b.transform->poseVersion();
+    const btTransform pose(toBt(b.transform->rotation()), toBt(b.transform->position()));
+    b.body->setWorldTransform(pose);
+    // A kinematic body keeps its previous pose here: Bullet derives its
+    // velocity from the difference.
+    if (!b.rb->isKinematic()) b.body->setInterpolationWorldTransform(pose);
+    s.dynamics->updateSingleAabb(b.body);
+    moved = true;
+  }
+  bool rebuild = false;
+  s.leavers.clear();
+  for (ColliderEntry* p : b.parts) {
+    if (p->transform->poseVersion() == p->poseVersion) continue;
+    moved = true;
+    readPose(*p);
+    if (findOwner(*p->object) != &b) {
+      s.leavers.push_back(p);
+      continue;
+    }
+    const Vector3 oldPosition = p->localPosition;
+    const Quaternion oldRotation = p->localRotation;
+    readLocal(*p);
+    if (p->own) {
+      moveOwn(s, *p);
+    } else if (shapeStale(*p) || !approxEqual(oldPosition, p->localPosition, 1e-6f) ||
+               !approxEqual(oldRotation, p->localRotation, 1e-6f)) {
+      rebuild = true;
+    }
+  }
+  if (rebuild) rebuildParts(s, b);
+  for (size_t i = 0; i < s.leavers.size(); ++i) {
+    ColliderEntry* p = s.leavers[i];
+    detach(s, *p);
+    attach(s, *p, findOwner(*p->object), true);
+    watch(s, *p);
+  }
+  return moved;
+}
+
+bool finite(const btTransform& t, const btVector3& v, const btVector3& w) {
+  const btVector3& o = t.getOrigin();
+  const btQuaternion q = t.getRotation();
+  return mathf::isFinite(Vector3(o.x(), o.y(), o.z())) && mathf::isFinite(quaternionFromBt(q)) &&
+         mathf::isFinite(vectorFromBt(v)) && mathf::isFinite(vectorFromBt(w));
+}
+
+}  // namespace
+
+void syncAll(PhysicsState& s) {
+  s.watchedBodies.clear();
+  for (auto& b : s.bodies) {
+    if (syncBody(s, *b)) {
+      b->watch = kWatchSyncs;
+    } else if (b->watch > 0) {
+      --b->watch;
+    }
+    if (b->watch > 0) s.watchedBodies.push_back(b.get());
+  }
+  s.watched.clear();
+  for (auto& e : s.colliders) {
+    if (e->body) {
+      e->watch = 0;  // its body looks after it
+      continue;
+    }
+    if (syncStatic(s, *e)) {
+      e->watch = kWatchSyncs;
+    } else if (e->watch > 0) {
+      --e->watch;
+    }
+    if (e->watch > 0 && !e->body) s.watched.push_back(e.get());
+  }
+  s.syncedFrame = s.world.time().frameCount;
+  s.syncedStep = s.steps;
+}
+
+void syncForQuery(PhysicsState& s) {
+  if (s.world.time().frameCount != s.syncedFrame || s.steps != s.syncedStep) {
+    syncAll(s);
+    return;
+  }
+  for (size_t i = 0; i < s.watched.size(); ++i) {
+    ColliderEntry* e = s.watched[i];
+    if (!e->body && syncStatic(s, *e)) e->watch = kWatchSyncs;
+  }
+  for (size_t i = 0; i < s.watchedBodies.size(); ++i) {
+    BodyEntry* b = s.watchedBodies[i];
+    if (syncBody(s, *b)) b->watch = kWatchSyncs;
+  }
+}
+
+void writeBack(PhysicsState& s, float step) {
+  for (auto& owned : s.bodies) {
+    BodyEntry& b = *owned;
+    btRigidBody& body = *b.body;
+    if (b.rb->isKinematic()) {
+      b.velocityBefore = vectorFromBt(body.getLinearVelocity());
+      continue;
+    }
+    // Drag as games define it; Bullet's own damping is off.
+    if (b.rb->drag() > 0) body.setLinearVelocity(body.getLinearVelocity() / (1 + b.rb->drag() * step));
+    if (b.rb->angularDrag() > 0)
+      body.setAngularVelocity(body.getAngularVelocity() / (1 + b.rb->angularDrag() * step));
+    if (!finite(body.getWorldTransform(), body.getLinearVelocity(), body.getAngularVelocity())) {
+      Log::error("Rigidbody on '" + b.object->name() +
+                 "' reached a non-finite pose or velocity; put back at rest where its Transform is");
+      const btTransform pose(toBt(b.transform->rotation()), toBt(b.transform->position()));
+      body.setWorldTransform(pose);
+      body.setInterpolationWorldTransform(pose);
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.clearForces();
+      continue;
+    }
+    const btTransform& pose = body.getWorldTransform();
+    b.transform->setPositionAndRotation(vectorFromBt(pose.getOrigin()), quaternionFromBt(pose.getRotation()));
+    b.poseVersion = b.transform->poseVersion();
+    // The parts moved with it; their own collision objects follow.
+    for (ColliderEntry* p : b.parts) {
+      readPose(*p);
+      if (p->own) moveOwn(s, *p);
+    }
+  }
+}
+
+}  // namespace kestrel::detail
