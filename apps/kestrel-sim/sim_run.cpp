@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "bot_pilot.h"
+#include "game/game_components.h"
+#include "mission/game_manager.h"
 #include "mission_probe.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -18,7 +20,6 @@
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/scene/component_registry.h"
-#include "platform/scene/scene_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/gui_draw_list.h"
 #include "stress_scene.h"
@@ -129,7 +130,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     World world;
     GuiDrawList::of(world);  // made with the world, so it knows the GUI pass from the first frame
     ComponentRegistry& registry = ComponentRegistry::global();
-    registerEngineComponents(registry);
+    registerGameComponents(registry);
     Content::setDir(findContentDir(argv0));
     Screen::setSize(1280, 720);
     SceneLoader loader(Content::dir(), registry);
@@ -163,19 +164,14 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       trace.write(l);
     });
 
-    std::optional<std::string> lastState;
-    auto traceState = [&] {
-      MissionStatus s = readMission(world);
-      if (s.state == lastState) return;
-      lastState = s.state;
-      if (!s.state) return;
+    // Every change of the mission state, as it happens.
+    GameManager::stateListeners().push_back([&](GameManager::GameState s) {
       JsonLine l = trace.begin("state");
-      l.add("state", *s.state);
+      l.add("state", GameManager::stateName(s));
       trace.write(l);
-    };
+    });
 
     world.loadSceneNow(o.scene);
-    traceState();
 
     BotPilot bot;
     const uint64_t frames = o.frameCount();
@@ -188,7 +184,6 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       if (o.botPilot) bot.beforeFrame(world, f);
       world.frame(dt);
       ++ran;
-      traceState();
       if (o.traceEvery > 0 && f % static_cast<uint64_t>(o.traceEvery) == 0 && trace.on()) {
         MissionStatus s = readMission(world);
         JsonLine l = trace.begin("sample");
@@ -236,6 +231,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     summary.addRaw("prefs", prefs.str());
     trace.frame = ran;
     Log::removeSink(sink);
+    GameManager::stateListeners().clear();
     std::string line = summary.str() + "\n";
     std::fflush(out);
     std::fwrite(line.data(), 1, line.size(), out);

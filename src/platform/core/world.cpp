@@ -375,7 +375,9 @@ void World::runGroups(GroupKind kind, Callback cb) {
 }
 
 void World::runDelayedCalls() {
-  if (time_.timeScale <= 0 || delayed_.empty()) return;
+  // A paused game (time scale 0) holds every call that is still waiting,
+  // since game time stands still; one that is already due (a zero delay) runs.
+  if (delayed_.empty()) return;
   // Calls made during this pass wait for the next one.
   const uint64_t passSeq = nextSeq_;
   dueScratch_.clear();
@@ -504,7 +506,7 @@ void World::runRoutines() {
     RoutineEntry& r = routines_[i];
     if (r.dead || r.frame >= time_.frameCount) continue;
     if (!ObjectTable::resolve(r.ownerId) || r.owner->destroyQueued_) continue;
-    if (!r.waitsFrame && (time_.timeScale <= 0 || r.due > time_.time + 1e-9)) continue;
+    if (!r.waitsFrame && r.due > time_.time + 1e-9) continue;
     resumeRoutine(r);
   }
   bool anyDead = false;

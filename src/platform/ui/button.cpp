@@ -29,16 +29,20 @@ bool Button::click() {
   for (const auto& c : t->components()) {
     if (!c->alive()) continue;
     const MethodInfo* m = c->type().method(handler);
-    if (m && m->callWithString) {
+    // A handler takes the button's name, or nothing (a button with a job of its own).
+    if (m && (m->callWithString || m->call)) {
       try {
-        m->callWithString(c.get(), gameObject().name());
+        if (m->callWithString)
+          m->callWithString(c.get(), gameObject().name());
+        else
+          m->call(c.get());
       } catch (const std::exception& e) {
         reportCallbackError(c.get(), handler.c_str(), e.what());
       }
       return true;
     }
   }
-  Log::error("Button '" + gameObject().name() + "': no " + handler + "(string) on '" + t->name() + "'");
+  Log::error("Button '" + gameObject().name() + "': no method " + handler + " on '" + t->name() + "'");
   return true;
 }
 

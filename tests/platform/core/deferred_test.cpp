@@ -157,9 +157,12 @@ TEST_F(DeferredTest, PauseHoldsSecondsWaitsButNotFrameWaits) {
   run(1.0f);
   EXPECT_EQ(count("shot"), 1);
   EXPECT_EQ(count("tick"), 61);
+  timed.startRoutine(timed.Salvo(1, 0));  // a zero wait is over at once, paused or not
+  step();
+  EXPECT_EQ(count("salvo done"), 1);
   Time::setTimeScale(1);
   run(0.2f);
-  EXPECT_EQ(count("shot"), 2);
+  EXPECT_EQ(count("shot"), 3);
 }
 
 TEST_F(DeferredTest, RoutinesDieWithTheirOwnerAndStopOnDeactivation) {

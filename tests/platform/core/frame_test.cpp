@@ -74,13 +74,14 @@ TEST_F(FrameTest, StalledFrameIsCapped) {
   EXPECT_NEAR(world.time().time, 1.0 / 3.0, 1e-6);
 }
 
-// Time scale 0: no physics steps, delayed calls or seconds-waits; frame
-// updates and the GUI pass still run, with a frame time of 0.
+// Time scale 0: no physics steps, and delayed calls and seconds-waits wait
+// (game time stands still); a call already due, such as a zero delay, still
+// runs at the next pass. Frame updates and the GUI pass run with frame time 0.
 TEST_F(FrameTest, TimeScaleZeroHoldsTimedWorkButNotUpdates) {
   GameObject& a = world.createObject("a");
   Recorder& r = a.addComponent<Recorder>();
   step();
-  r.invoke("Ping", 0);
+  r.invoke("Ping", 0.1f);
   Time::setTimeScale(0);
   journal().clear();
   float seenDelta = -1;
@@ -92,9 +93,13 @@ TEST_F(FrameTest, TimeScaleZeroHoldsTimedWorkButNotUpdates) {
   EXPECT_EQ(countOf("a.OnGUI"), 60);
   EXPECT_EQ(seenDelta, 0.0f);
 
-  Time::setTimeScale(1);
+  r.invoke("Ping", 0);
   step();
-  EXPECT_EQ(countOf("a.Ping"), 1);
+  EXPECT_EQ(countOf("a.Ping"), 1);  // due at once, so it runs while paused
+
+  Time::setTimeScale(1);
+  run(0.2f);
+  EXPECT_EQ(countOf("a.Ping"), 2);
 }
 
 TEST_F(FrameTest, BadTimeScaleIsRefused) {

@@ -63,7 +63,7 @@ TEST_F(ButtonTest, UnclickableButtonsDoNothing) {
 TEST_F(ButtonTest, ProblemsWithTheTargetAreNamed) {
   play.handler = "OnPlay";
   EXPECT_TRUE(play.click());
-  EXPECT_EQ(log.count("Button '1': no OnPlay(string) on 'Dispatcher'"), 1);
+  EXPECT_EQ(log.count("Button '1': no method OnPlay on 'Dispatcher'"), 1);
   play.target = nullptr;
   EXPECT_TRUE(play.click()) << "still a click: it is selected";
   EXPECT_EQ(log.count("Button '1' has no target to call"), 1);
