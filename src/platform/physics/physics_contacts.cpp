@@ -68,6 +68,9 @@ void collectContacts(PhysicsState& s) {
       ColliderEntry* e0 = entryOf(m->getBody0(), pt.m_index0);
       ColliderEntry* e1 = entryOf(m->getBody1(), pt.m_index1);
       if (!e0 || !e1 || e0 == e1 || (e0->body && e0->body == e1->body)) continue;
+      // Destroyed in this frame: still in Bullet until the frame's end, but
+      // no longer meeting anything new.
+      if (!e0->collider->isActiveAndEnabled() || !e1->collider->isActiveAndEnabled()) continue;
       const bool trigger = e0->trigger || e1->trigger;
       if (!trigger && !isDynamic(*e0) && !isDynamic(*e1)) continue;
       ContactSample sample;
