@@ -123,3 +123,47 @@ TEST(Sim, DamagedPreferencesAreReportedAndTheRunGoesOn) {
 
 }  // namespace
 }  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+TEST(SimMission, BriefingPlayPauseResumeAndBackToTheMenu) {
+  SimRunner sim;
+  SimResult r = sim.run("--scene 2 --level 1 --heli 0 --frames 80 --trace-every 10",
+                        "@5 click 1\n@20 back\n@30 back\n@40 click 6\n@50 click 4\n@55 back\n@60 click 3\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> states;
+  for (const auto& e : r.events("state")) states.push_back(e["state"]);
+  EXPECT_EQ(states, (std::vector<std::string>{"BeforeGamePlay", "GamePlay", "GamePause", "GamePlay",
+                                              "GamePause", "GamePlay", "GamePause"}));
+  auto scenes = r.events("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]["index"], 1);
+  EXPECT_EQ(scenes[1]["frame"], 60);
+  EXPECT_EQ(r.summary["scene"], 1);
+  EXPECT_FALSE(r.summary.contains("state"));
+  EXPECT_EQ(r.summary["prefs"]["repair"], 15);
+
+  // While paused the samples show time scale 0.
+  bool pausedSample = false;
+  for (const auto& s : r.events("sample"))
+    if (s["state"] == "GamePause") pausedSample |= s["timeScale"] == 0;
+  EXPECT_TRUE(pausedSample);
+}
+
+TEST(SimMission, SummaryCarriesTheMissionAndTheSaveSurvivesTheRun) {
+  SimRunner sim;
+  SimResult r = sim.run("--scene 2 --level 2 --heli 1 --frames 30", "@2 click 1\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.summary["state"], "GamePlay");
+  EXPECT_EQ(r.summary["health"], 500);
+  EXPECT_EQ(r.summary["counters"]["tanks"], 0);
+  EXPECT_EQ(r.summary["counters"].size(), 7u);
+  // The next run reads what this one saved.
+  std::ofstream(sim.dir() / "prefs.json") << "{\"repair\": 3}";
+  r = sim.run("--scene 2 --frames 2");
+  EXPECT_EQ(r.summary["prefs"]["repair"], 3);
+}
+
+}  // namespace
+}  // namespace kestrel::test
