@@ -12,19 +12,17 @@ namespace kestrel {
 
 struct OrientedBox {
   Vector3 center;
-  Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};  // unit, world
-  Vector3 half;  // half extents along the axes, >= 0
+  Quaternion rotation;  // unit
+  Vector3 half;         // half extents along the box's own axes, >= 0
 
   // A box of `size` around `center`, both in the local frame of an object at
-  // `position`/`rotation` with lossy `scale` (negative scale mirrors nothing:
-  // boxes are symmetric, only the magnitude counts).
+  // `position`/`rotation` with lossy `scale` (only the magnitude of the scale
+  // counts: a box is its own mirror image).
   static OrientedBox fromLocal(Vector3 position, Quaternion rotation, Vector3 scale, Vector3 size,
                                Vector3 center) {
     OrientedBox b;
     b.center = position + rotation * kestrel::scale(scale, center);
-    b.axis[0] = rotation * Vector3::right();
-    b.axis[1] = rotation * Vector3::up();
-    b.axis[2] = rotation * Vector3::forward();
+    b.rotation = rotation;
     b.half =
         Vector3(std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z)) * 0.5f;
     return b;
@@ -33,18 +31,20 @@ struct OrientedBox {
   // Half extents of the world-aligned box that holds this one.
   Vector3 aabbHalf() const {
     Vector3 e;
+    const Vector3 axes[3] = {rotation * Vector3::right(), rotation * Vector3::up(),
+                             rotation * Vector3::forward()};
     for (int i = 0; i < 3; ++i)
-      e += Vector3(std::fabs(axis[i].x), std::fabs(axis[i].y), std::fabs(axis[i].z)) * half[i];
+      e += Vector3(std::fabs(axes[i].x), std::fabs(axes[i].y), std::fabs(axes[i].z)) * half[i];
     return e;
   }
 
   // Squared distance from p to the box (0 inside).
   float sqrDistance(Vector3 p) const {
-    Vector3 d = p - center;
+    const Quaternion inverse(-rotation.x, -rotation.y, -rotation.z, rotation.w);
+    const Vector3 d = inverse * (p - center);
     float sqr = 0;
     for (int i = 0; i < 3; ++i) {
-      float along = dot(d, axis[i]);
-      float excess = std::fabs(along) - half[i];
+      const float excess = std::fabs(d[i]) - half[i];
       if (excess > 0) sqr += excess * excess;
     }
     return sqr;

@@ -20,7 +20,7 @@ Vector3 clampedHalf(Vector3 h) {
   return Vector3(std::max(h.x, kMinHalfExtent), std::max(h.y, kMinHalfExtent), std::max(h.z, kMinHalfExtent));
 }
 
-btTransform ownPose(const ColliderEntry& e) { return btTransform(toBt(e.rotation), toBt(e.box.center)); }
+btTransform ownPose(const ColliderEntry& e) { return btTransform(toBt(e.box.rotation), toBt(e.box.center)); }
 
 void makeShape(ColliderEntry& e) {
   delete e.shape;
@@ -102,14 +102,13 @@ bool shapeStale(const ColliderEntry& e) {
 
 void readPose(ColliderEntry& e) {
   e.box = e.collider->worldBox();
-  e.rotation = e.transform->rotation();
   e.poseVersion = e.transform->poseVersion();
 }
 
 void readLocal(ColliderEntry& e) {
   const Quaternion inverse = e.body->transform->rotation().inverse();
   e.localPosition = inverse * (e.box.center - e.body->transform->position());
-  e.localRotation = inverse * e.rotation;
+  e.localRotation = inverse * e.box.rotation;
 }
 
 void reshapeOwn(PhysicsState& s, ColliderEntry& e) {

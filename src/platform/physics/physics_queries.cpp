@@ -95,7 +95,8 @@ struct OverlapCallback : btBroadphaseAabbCallback {
       : filter(f), centre(c), radius(r), found(out) {}
 
   void take(const ColliderEntry& e) {
-    if (filter.accepts(e) && e.box.touchesSphere(centre, radius)) found.emplace_back(e.serial, e.collider);
+    // Geometry first: it reads only the entry, the filter reads the object and the collider.
+    if (e.box.touchesSphere(centre, radius) && filter.accepts(e)) found.emplace_back(e.serial, e.collider);
   }
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);

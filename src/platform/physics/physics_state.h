@@ -2,6 +2,7 @@
 // The physics world's own bookkeeping, shared by the physics sources only.
 // Bullet's classes are only named here: their headers stay in the .cpp files.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -54,14 +55,17 @@ constexpr float kMinHalfExtent = 0.005f;
 // Full pose checks a collider or body stays on the every-query list after it last moved.
 constexpr int kWatchSyncs = 4;
 
-// One per collider in the physics world.
-struct ColliderEntry {
-  Collider* collider = nullptr;
+// One per collider in the physics world. Aligned so that what every query
+// candidate reads (box, object, collider, trigger flag) is one cache line.
+struct alignas(64) ColliderEntry {
+  OrientedBox box;  // world box as last synced
   GameObject* object = nullptr;
-  Transform* transform = nullptr;
-  uint64_t serial = 0;        // order of entering the world: the stable sort key
-  BodyEntry* body = nullptr;  // the body it is a part of; null when static
+  Collider* collider = nullptr;
   bool trigger = false;
+
+  Transform* transform = nullptr;
+  uint64_t serial = 0;          // order of entering the world: the stable sort key
+  BodyEntry* body = nullptr;    // the body it is a part of; null when static
   btBoxShape* shape = nullptr;  // owned
   Vector3 shapeHalf;            // half extents the shape was made with
   // Statics and a body's triggers have a collision object of their own; a
@@ -71,12 +75,11 @@ struct ColliderEntry {
   // Pose of the shape relative to the body's object (world units), for parts.
   Vector3 localPosition;
   Quaternion localRotation;
-  OrientedBox box;      // world box as last synced
-  Quaternion rotation;  // world rotation of the box as last synced
   uint32_t poseVersion = 0;
   int watch = 0;    // full checks left on the every-query list
   size_t slot = 0;  // index in PhysicsState::colliders
 };
+static_assert(offsetof(ColliderEntry, trigger) < 64, "the query-hot part spans one cache line");
 
 // One per rigid body in the physics world.
 struct BodyEntry {

@@ -1,0 +1,133 @@
+// bench_physics: what our physics queries cost over Bullet's own, in one run.
+// Google Benchmark times each query on scenes of 1,000 and 10,000 static
+// boxes; the summary block after it gives the ratios and the goals. See
+// README.md.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "physics_benchmarks.h"
+#include "physics_scene.h"
+#include "result_capture.h"
+
+namespace kestrel::bench {
+namespace {
+
+constexpr double kRatioGoal = 1.2;         // ours / Bullet, every query
+constexpr double kGrowthGoal = 4;          // short ray, 10,000 boxes / 1,000 boxes
+constexpr double kProjectileGoalMs = 0.5;  // 1,000 short rays in one frame, one core
+constexpr int kDefaultRepetitions = 3;     // the summary takes the median
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+std::optional<double> seconds(const ResultCapture& r, const char* name, int boxes) {
+  return r.secondsPerIteration(std::string(name) + "/" + std::to_string(boxes));
+}
+
+std::string us(std::optional<double> s) {
+  if (!s) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f us", *s * 1e6);
+  return text;
+}
+
+std::string ratio(std::optional<double> a, std::optional<double> b, double goal) {
+  if (!a || !b || *b <= 0) return "ratio n/a";
+  char text[64];
+  if (goal > 0) {
+    std::snprintf(text, sizeof text, "ratio %.2f (goal <= %.1f, %s)", *a / *b, goal,
+                  verdict(*a / *b <= goal));
+  } else {
+    std::snprintf(text, sizeof text, "ratio %.2f", *a / *b);
+  }
+  return text;
+}
+
+void printSummary(std::FILE* out, const ResultCapture& r) {
+  struct Row {
+    const char* label;
+    const char* ours;
+    const char* bullet;
+  };
+  const Row rows[] = {
+      {"short ray (5)", kShortRayOurs, kShortRayBullet},
+      {"long ray (900)", kLongRayOurs, kLongRayBullet},
+      {"sphere sweep (r 3, 300)", kSweepOurs, kSweepBullet},
+      {"overlap sphere (r 50)", kOverlapOurs, kOverlapBullet},
+  };
+  std::fprintf(out, "\nphysics summary (ours / direct Bullet on the same world)\n");
+  for (int boxes : {kSmallScene, kLargeScene}) {
+    std::fprintf(out, "  %d boxes:\n", boxes);
+    for (const Row& row : rows) {
+      const auto ours = seconds(r, row.ours, boxes);
+      const auto bullet = seconds(r, row.bullet, boxes);
+      std::fprintf(out, "    %-24s ours %s, Bullet %s, %s\n", row.label, us(ours).c_str(), us(bullet).c_str(),
+                   ratio(ours, bullet, kRatioGoal).c_str());
+    }
+    const auto contact = seconds(r, kOverlapContactTest, boxes);
+    std::fprintf(out, "    %-24s Bullet contactTest %s, ours %s\n", "overlap via contactTest",
+                 us(contact).c_str(), ratio(seconds(r, kOverlapOurs, boxes), contact, 0).c_str());
+  }
+  const auto small = seconds(r, kShortRayOurs, kSmallScene);
+  const auto large = seconds(r, kShortRayOurs, kLargeScene);
+  if (small && large && *small > 0) {
+    const double growth = *large / *small;
+    std::fprintf(out, "  short ray growth 1000 -> 10000 boxes: x%.2f (goal <= %.0f, %s)\n", growth,
+                 kGrowthGoal, verdict(growth <= kGrowthGoal));
+  } else {
+    std::fprintf(out, "  short ray growth 1000 -> 10000 boxes: n/a\n");
+  }
+  for (int boxes : {kSmallScene, kLargeScene}) {
+    const auto frame = seconds(r, kProjectileFrame, boxes);
+    if (!frame) {
+      std::fprintf(out, "  %d projectile rays in one frame (%d boxes): n/a\n", kProjectiles, boxes);
+      continue;
+    }
+    std::fprintf(out, "  %d projectile rays in one frame (%d boxes): %.3f ms (goal < %.1f ms, %s)\n",
+                 kProjectiles, boxes, *frame * 1e3, kProjectileGoalMs,
+                 verdict(*frame * 1e3 < kProjectileGoalMs));
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::bench
+
+int main(int argc, char** argv) {
+  using namespace kestrel::bench;
+  bool repetitionsGiven = false;
+  bool listOnly = false;
+  bool summaryToStderr = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.starts_with("--benchmark_repetitions")) repetitionsGiven = true;
+    if (arg.starts_with("--benchmark_list_tests")) listOnly = arg.find("false") == std::string_view::npos;
+    if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console") summaryToStderr = true;
+    args.push_back(argv[i]);
+  }
+  std::string repetitions = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
+  std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
+  if (!repetitionsGiven) {
+    args.push_back(repetitions.data());
+    args.push_back(aggregatesOnly.data());
+  }
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  registerPhysicsBenchmarks();
+
+  ResultCapture results(*benchmark::CreateDefaultDisplayReporter());
+  benchmark::RunSpecifiedBenchmarks(&results);
+  benchmark::Shutdown();
+  PhysicsScene::releaseAll();
+  if (listOnly) return 0;
+  printSummary(summaryToStderr ? stderr : stdout, results);
+  return 0;
+}
