@@ -24,19 +24,25 @@ struct Filter {
   uint32_t mask;
   bool ignoreTriggers;
 
-  bool accepts(const ColliderEntry& e) const {
-    return (Layers::maskOf(e.object->layer()) & mask) && !(ignoreTriggers && e.trigger) &&
-           e.collider->isActiveAndEnabled();
+  // Layer and trigger flag: what rules a candidate out before any geometry.
+  bool admits(const ColliderEntry& e) const {
+    return !(ignoreTriggers && e.trigger) && (Layers::maskOf(e.object->layer()) & mask);
   }
+  // Also not destroyed earlier in this frame (it leaves the world at the
+  // frame's end). Checked on hits only: it costs a load of the collider.
+  bool accepts(const ColliderEntry& e) const { return admits(e) && e.collider->isActiveAndEnabled(); }
   // A body's compound passes here; its parts are checked one by one.
-  bool accepts(const btBroadphaseProxy* proxy) const {
+  bool admits(const btBroadphaseProxy* proxy) const {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return o->getUserIndex() != kTagCollider ||
-           accepts(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+           admits(*static_cast<const ColliderEntry*>(o->getUserPointer()));
   }
   // The collider a hit stands for, if it passes.
   const ColliderEntry* hit(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) const {
-    if (o->getUserIndex() == kTagCollider) return static_cast<const ColliderEntry*>(o->getUserPointer());
+    if (o->getUserIndex() == kTagCollider) {
+      const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+      return e->collider->isActiveAndEnabled() ? e : nullptr;  // admitted already
+    }
     const ColliderEntry* e = detail::entryOf(o, info ? info->m_triangleIndex : -1);
     return e && accepts(*e) ? e : nullptr;
   }
@@ -45,7 +51,7 @@ struct Filter {
 struct RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(Filter f, Vector3 o) : filter(f), origin(o) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.admits(proxy); }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = filter.hit(r.m_collisionObject, r.m_localShapeInfo);
@@ -68,7 +74,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(Filter f, Vector3 o, float r) : filter(f), origin(o), radius(r) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accepts(proxy); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.admits(proxy); }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = filter.hit(r.m_hitCollisionObject, r.m_localShapeInfo);

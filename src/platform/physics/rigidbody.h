@@ -53,7 +53,8 @@ class Rigidbody : public Component {
   Vector3 angularVelocity() const;
   void setAngularVelocity(Vector3 w);
 
-  // World frame; forces and torques act during the next step only.
+  // World frame; forces and torques act during the next step only. A body
+  // that is kinematic or out of the world (disabled) ignores them.
   void addForce(Vector3 force, ForceMode mode = ForceMode::Force);
   void addTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
   // In the object's local frame (forward is +z).
