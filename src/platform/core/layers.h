@@ -9,6 +9,13 @@
 
 namespace kestrel {
 
+// A set of layers, as scene files write it: a list of layer names (or a number).
+struct LayerMask {
+  uint32_t value = 0xFFFFFFFFu;
+  bool contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+  friend bool operator==(LayerMask, LayerMask) = default;
+};
+
 class Layers {
  public:
   static constexpr int kCount = 32;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/asset.h"
+#include "platform/core/layers.h"
 #include "platform/core/ref.h"
 
 namespace kestrel {
@@ -57,6 +58,7 @@ enum class FieldKind : uint8_t {
   ObjectRef,     // Ref<GameObject>
   ComponentRef,  // Ref<SomeComponent>
   Asset,         // Asset<T>, by name
+  LayerMask,     // a list of layer names, or a number
 };
 
 struct EnumValue {
@@ -170,6 +172,10 @@ struct FieldTraits<Color> {
 template <>
 struct FieldTraits<Ref<GameObject>> {
   static constexpr FieldKind kind = FieldKind::ObjectRef;
+};
+template <>
+struct FieldTraits<LayerMask> {
+  static constexpr FieldKind kind = FieldKind::LayerMask;
 };
 template <class A>
 struct FieldTraits<Asset<A>> {

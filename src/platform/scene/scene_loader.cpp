@@ -168,6 +168,26 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
       }
       return true;
     }
+    case FieldKind::LayerMask: {
+      uint32_t mask = 0;
+      if (v.is_number_unsigned() && v.get<uint64_t>() <= 0xFFFFFFFFu) {
+        mask = v.get<uint32_t>();
+      } else if (v.is_array()) {
+        for (const auto& n : v) {
+          int layer = n.is_string() ? Layers::nameToLayer(n.get<std::string>()) : -1;
+          if (layer < 0) {
+            why = "unknown layer " + describe(n);
+            return false;
+          }
+          mask |= Layers::maskOf(layer);
+        }
+      } else {
+        why = "expected a list of layer names, got " + describe(v);
+        return false;
+      }
+      static_cast<LayerMask*>(p)->value = mask;
+      return true;
+    }
     case FieldKind::Asset:
       if (v.is_null()) {
         f.setAsset(p, "");
@@ -194,7 +214,8 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
                                         "a name or number",
                                         "a path",
                                         "a path",
-                                        "an asset name"};
+                                        "an asset name",
+                                        "a list of layer names"};
     why = std::string("expected ") + kinds[static_cast<int>(f.kind)] + ", got " + describe(v);
   }
   return false;

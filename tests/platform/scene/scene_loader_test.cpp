@@ -70,10 +70,12 @@ struct Unit : Component {
   int health = 100;
   Ref<GameObject> aim;  // inside the template
   Ref<Hub> hub;         // a component of a scene object
+  LayerMask ground;
   static void describe(TypeBuilder<Unit>& b) {
     KESTREL_FIELD(b, health);
     KESTREL_FIELD(b, aim);
     KESTREL_FIELD(b, hub);
+    KESTREL_FIELD(b, ground);
   }
 };
 
@@ -117,7 +119,7 @@ const char* kGoodScene = R"({
         "panel": "Canvas/PausePanel", "rocket": "#Rocket",
         "rows": ["Canvas/Rows/Row0", "Canvas/Rows/Row1"], "steps": [0.5, 1] } } ] },
     { "name": "Tank1", "instance": "Tank", "position": [50, 0, 10],
-      "components": [ { "type": "Unit", "fields": { "health": 75, "hub": "GameManager" } } ] }
+      "components": [ { "type": "Unit", "fields": { "health": 75, "hub": "GameManager", "ground": ["Ground", "enemy"] } } ] }
   ]
 })";
 
@@ -154,6 +156,7 @@ TEST_F(SceneLoaderTest, BuildsObjectsFieldsReferencesAndTemplateCopies) {
   Unit* u = tank->getComponent<Unit>();
   EXPECT_EQ(u->health, 75);
   EXPECT_EQ(u->hub.get(), hub);
+  EXPECT_EQ(u->ground.value, Layers::mask({"Ground", "enemy"}));
   ASSERT_TRUE(u->aim);
   EXPECT_TRUE(u->aim->transform().isChildOf(tank->transform()));  // the copy's own turret
   EXPECT_TRUE(approxEqual(u->aim->transform().position(), Vector3(50, 2, 10)));
@@ -189,6 +192,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
       {R"({"name": "A", "components": [{"type": "Unit", "fields": {"hub": "B"}}]})",
        {"A: Unit.hub", "has no Hub component"}},
       {R"({"name": "A", "layer": "nolayer"})", {"A: layer", "unknown layer"}},
+      {R"({"name": "A", "components": [{"type": "Unit", "fields": {"ground": ["Grund"]}}]})",
+       {"A: Unit.ground", "unknown layer \"Grund\""}},
       {R"({"name": "A", "postion": [0, 0, 0]})", {"test.json: A", "unknown key \"postion\""}},
       {R"({"name": "A", "instance": "Ghost"})", {"A: instance", "no template named \"Ghost\""}},
       {R"({"name": "A", "children": [{"name": "C", "components": [{"type": "Hub", "fields": {"on": 1}}]}]})",
