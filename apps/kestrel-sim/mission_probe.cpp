@@ -17,8 +17,10 @@ MissionStatus readMission(World& world) {
       s.counters = std::array<int, 7>{v->tanks,       v->checkposts,  v->enemyHeli, v->PetrolBoats,
                                       v->Medwarships, v->Bigwarships, v->Trucks};
     }
-    if (HelicopterController* heli = gm->flownHelicopter())
+    if (HelicopterController* heli = gm->flownHelicopter()) {
       s.controlMode = static_cast<int>(heli->CurrentControl);
+      s.engineForce = heli->EngineForce();
+    }
     if (GameObject* player = gm->MyPlayer.get()) {
       s.pos = player->transform().position();
       s.euler = player->transform().eulerAngles();

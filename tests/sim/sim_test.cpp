@@ -167,3 +167,31 @@ TEST(SimMission, SummaryCarriesTheMissionAndTheSaveSurvivesTheRun) {
 
 }  // namespace
 }  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+// Climb for 3 s, then fly forward for 5 s: the helicopter rises, then moves along its nose.
+TEST(SimFlight, ClimbThenFlyForward) {
+  SimRunner sim;
+  SimResult r =
+      sim.run("--scene 2 --level 1 --heli 0 --seconds 9 --fps 50 --trace-every 1",
+              "@2 click 1\n0.2s key space down\n3.2s key space up\n3.3s key w down\n8.3s key w up\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto samples = r.events("sample");
+  ASSERT_EQ(samples.size(), 450u);
+  auto at = [&](double t) { return samples[static_cast<size_t>(t * 50) - 1]; };
+  // At 50 frames a second each frame is one physics step: +0.1 a step while climbing.
+  double e1 = at(1.0)["engineForce"], e2 = at(1.02)["engineForce"];
+  EXPECT_NEAR(e2 - e1, 0.1, 1e-4);
+  EXPECT_GT(at(3.2)["pos"][1].get<double>(), at(0.2)["pos"][1].get<double>() + 20);  // climbed
+  double z0 = at(3.3)["pos"][2], z1 = at(8.3)["pos"][2];
+  EXPECT_NEAR(at(3.3)["pos"][0].get<double>(), 0, 1e-3);
+  EXPECT_GT(z1 - z0, 30);                            // flew along its nose (+z at the start)
+  EXPECT_GT(at(5.0)["euler"][0].get<double>(), 15);  // nose down while flying forward
+  EXPECT_GT(at(6.0)["fov"].get<double>(), 50);       // wider with speed
+  EXPECT_EQ(at(6.0)["controlMode"], 0);
+}
+
+}  // namespace
+}  // namespace kestrel::test

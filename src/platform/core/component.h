@@ -167,7 +167,14 @@ const TypeInfo& TypeInfo::of() {
     if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>) {
       t->clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
     }
-    t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    t->isInstance = [](const Component& c) {
+      if constexpr (std::is_same_v<T, Component>) {
+        (void)c;
+        return true;
+      } else {
+        return dynamic_cast<const T*>(&c) != nullptr;
+      }
+    };
     if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
       TypeBuilder<T> builder(*t);
       T::describe(builder);

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_components.h"
 #include "platform/camera/camera_components.h"
+#include "platform/physics/physics_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/services/service_components.h"
 #include "platform/ui/ui_components.h"
@@ -11,6 +12,7 @@ namespace kestrel {
 void registerEngineComponents(ComponentRegistry& registry) {
   registry.add<LoadSceneOnStart>();
   registerUiComponents(registry);
+  registerPhysicsComponents(registry);
   registerAudioComponents(registry);
   registerCameraComponents(registry);
   registerServiceComponents(registry);
