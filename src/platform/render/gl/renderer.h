@@ -1,0 +1,48 @@
+#pragma once
+// The OpenGL renderer: draws a World as its main camera sees it (sky, terrain,
+// water, models, shadows, particles), then the UI over it (the retained
+// widgets and the immediate GUI's draw list). Needs a current OpenGL 3.3 core
+// context (the shaders also compile as GLSL ES 3.00); the front end owns the
+// window and the context. No GL type appears in this header.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+class World;
+
+class Renderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;   // in the last frame
+    int triangles = 0;
+    double cpuMs = 0;    // CPU time spent in renderFrame
+  };
+
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles shaders and makes the shared meshes; false with the reason.
+  bool init(std::string& error);
+  // The drawable size in pixels (may differ from the window size on high-DPI screens).
+  void resize(int pixelWidth, int pixelHeight);
+  // One frame: the 3D scene from Camera::main() (the sky alone without one), then the UI.
+  void renderFrame(World& world);
+  const Stats& stats() const;
+  // The last frame's pixels, RGBA8, top row first.
+  bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes RGBA8 pixels (top row first) as a PNG file.
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error);
+
+}  // namespace kestrel
