@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_components.h"
 #include "platform/camera/camera_components.h"
+#include "platform/input/touch_components.h"
 #include "platform/physics/physics_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/services/service_components.h"
@@ -16,6 +17,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registerAudioComponents(registry);
   registerCameraComponents(registry);
   registerServiceComponents(registry);
+  registerTouchComponents(registry);
 }
 
 }  // namespace kestrel

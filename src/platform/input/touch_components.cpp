@@ -1,0 +1,38 @@
+#include "platform/input/touch_components.h"
+
+#include <algorithm>
+
+#include "platform/scene/component_registry.h"
+
+namespace kestrel {
+
+void TouchKey::describe(TypeBuilder<TouchKey>& b) { KESTREL_FIELD(b, keyCode); }
+
+void TouchButton::describe(TypeBuilder<TouchButton>& b) { KESTREL_FIELD(b, buttonName); }
+
+void TouchJoystick::describe(TypeBuilder<TouchJoystick>& b) { KESTREL_FIELD(b, deadZone); }
+
+Vector2 TouchJoystick::axesFor(Vector2 offset, float deadZone) {
+  const float length = offset.magnitude();
+  if (!(length > 0)) return {};  // also catches NaN
+  const Vector2 direction = offset / length;
+  const float zone = std::clamp(deadZone, 0.0f, 0.99f);
+  const float reach = std::min(length, 1.0f);
+  if (reach <= zone) return {};
+  // Ramp from 0 at the edge of the dead zone to 1 at the rim, so small moves past it stay small.
+  return direction * ((reach - zone) / (1.0f - zone));
+}
+
+void TouchJoystick::setHeld(bool held, Vector2 knob) {
+  held_ = held;
+  const float length = knob.magnitude();
+  knob_ = !held ? Vector2{} : length > 1 ? knob / length : knob;
+}
+
+void registerTouchComponents(ComponentRegistry& registry) {
+  registry.add<TouchKey>();
+  registry.add<TouchButton>();
+  registry.add<TouchJoystick>();
+}
+
+}  // namespace kestrel
