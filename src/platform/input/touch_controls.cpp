@@ -53,7 +53,7 @@ TouchControls::Capture* TouchControls::find(int pointer) {
 }
 
 TouchControls::Capture TouchControls::captureOf(int pointer, Component& control) {
-  Capture c{pointer, Kind::Ui, Ref<Component>(control)};
+  Capture c{pointer, Kind::Ui, Ref<Component>(control), -1, {}};
   if (auto* k = dynamic_cast<TouchKey*>(&control)) {
     c.kind = Kind::Key;
     c.keyCode = k->keyCode;
@@ -72,7 +72,7 @@ PointerRoute TouchControls::pointerDown(World& world, int pointer, Vector2 scree
   if (self.find(pointer)) pointerUp(world, pointer, screenPoint);
   Component* control = controlAt(world, screenPoint);
   if (!control) {
-    self.captures_.push_back({pointer, Kind::Ui, nullptr});
+    self.captures_.push_back({pointer, Kind::Ui, nullptr, -1, {}});
     return EventSystem::of(world).pointerDown(screenPoint, pointer) ? PointerRoute::UiButton
                                                                     : PointerRoute::Nothing;
   }
