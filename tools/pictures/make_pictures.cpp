@@ -1,0 +1,109 @@
+// Draws the game's HUD pictures as PNG files: white shapes (tinted by the UI)
+// on transparency, except the lock mark, which is red of its own. Each shape
+// is a signed distance in pixels, so edges come out anti-aliased at any size.
+//
+//   make_pictures OUTPUT_DIR
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+// Distance from (x, y) to the shape: negative inside, in pixels.
+using Shape = std::function<float(float x, float y)>;
+
+float box(float x, float y, float cx, float cy, float hw, float hh) {
+  const float dx = std::fabs(x - cx) - hw, dy = std::fabs(y - cy) - hh;
+  const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+  return outside + std::min(std::max(dx, dy), 0.0f);
+}
+float ring(float x, float y, float cx, float cy, float radius, float halfWidth) {
+  return std::fabs(std::hypot(x - cx, y - cy) - radius) - halfWidth;
+}
+float unite(float a, float b) { return std::min(a, b); }
+float cut(float a, float b) { return std::max(a, -b); }
+
+// Four L-shaped corners of a square of half size `h` around the centre.
+float brackets(float x, float y, float c, float h, float arm, float half) {
+  const float ax = std::fabs(x - c), ay = std::fabs(y - c);  // folded into one corner
+  const float horizontal = box(ax, ay, h - arm / 2, h, arm / 2, half);
+  const float vertical = box(ax, ay, h, h - arm / 2, half, arm / 2);
+  return unite(horizontal, vertical);
+}
+
+bool write(const std::string& dir, const char* name, int w, int h, Rgb color, const Shape& shape) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const float d = shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = static_cast<std::uint8_t>(color.r * 255 + 0.5f);
+      p[1] = static_cast<std::uint8_t>(color.g * 255 + 0.5f);
+      p[2] = static_cast<std::uint8_t>(color.b * 255 + 0.5f);
+      p[3] = static_cast<std::uint8_t>(coverage * 255 + 0.5f);
+    }
+  }
+  const std::string path = dir + "/" + name + ".png";
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s %d x %d\n", path.c_str(), w, h);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const Rgb white{1, 1, 1};
+  bool ok = true;
+  // A bar with rounded ends: the slider stretches it over the fill.
+  ok &= write(dir, "HealthBar", 64, 8, white, [](float x, float y) { return box(x, y, 32, 4, 29, 1) - 2.5f; });
+  // A down arrow: a shaft and a head.
+  ok &= write(dir, "arrowdown", 32, 32, white, [](float x, float y) {
+    const float shaft = box(x, y, 16, 10, 4, 8);
+    // The head: below y = 16, inside the two slanted edges meeting at (16, 29).
+    const float slant = (std::fabs(x - 16) + (y - 29)) * 0.7071f;
+    const float head = std::max(slant, 16 - y);
+    return unite(shaft, head);
+  });
+  // A circle with a gap on each axis and a centre dot.
+  ok &= write(dir, "aim1", 128, 128, white, [](float x, float y) {
+    const float circle = ring(x, y, 64, 64, 40, 2.5f);
+    const float gaps = unite(box(x, y, 64, 64, 7, 64), box(x, y, 64, 64, 64, 7));
+    const float dot = std::hypot(x - 64, y - 64) - 3.5f;
+    return unite(cut(circle, gaps), dot);
+  });
+  // Four ticks pointing in at the centre, open in the middle.
+  ok &= write(dir, "aim2", 128, 128, white, [](float x, float y) {
+    const float cross = unite(box(x, y, 64, 64, 2, 50), box(x, y, 64, 64, 50, 2));
+    const float hole = box(x, y, 64, 64, 14, 14);
+    const float ringThin = ring(x, y, 64, 64, 52, 1.5f);
+    return unite(cut(cross, hole), ringThin);
+  });
+  // A target bracket: four corners of a square.
+  ok &= write(dir, "lockon", 128, 128, white, [](float x, float y) { return brackets(x, y, 64, 56, 30, 3); });
+  // Locked on: heavier red corners around a filled diamond.
+  ok &= write(dir, "locked", 128, 128, Rgb{1, 0.1f, 0.1f}, [](float x, float y) {
+    const float diamond = (std::fabs(x - 64) + std::fabs(y - 64) - 22) * 0.7071f;
+    return unite(brackets(x, y, 64, 56, 34, 5), diamond);
+  });
+  return ok ? 0 : 1;
+}
