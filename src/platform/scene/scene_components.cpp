@@ -4,6 +4,7 @@
 #include "platform/camera/camera_components.h"
 #include "platform/input/touch_components.h"
 #include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/services/service_components.h"
 #include "platform/ui/ui_components.h"
@@ -17,6 +18,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
   registerAudioComponents(registry);
   registerCameraComponents(registry);
   registerServiceComponents(registry);
+  registerRenderComponents(registry);
   registerTouchComponents(registry);
 }
 
