@@ -5,9 +5,11 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/audio/synth.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 
@@ -23,6 +25,8 @@ struct Catalog {
   std::filesystem::path dir;
   bool loaded = false;
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
+  // Recipes of clips not loaded yet: a clip is synthesised on its first load.
+  std::map<std::string, SynthRecipe, std::less<>> recipes;
 };
 
 Catalog& catalog() {
@@ -30,8 +34,10 @@ Catalog& catalog() {
   return c;
 }
 
-// One clip entry; an empty string when it is usable, else what is wrong.
-std::string readClip(const std::string& name, const json& entry, std::shared_ptr<const AudioClip>& out) {
+// One clip entry; an empty string when it is usable, else what is wrong. A
+// usable clip whose recipe is broken gets synthProblem and no recipe.
+std::string readClip(const std::string& name, const json& entry, std::shared_ptr<const AudioClip>& out,
+                     std::optional<SynthRecipe>& recipe, std::string& synthProblem) {
   if (!entry.is_object()) return "is not an object";
   float length = 0;
   bool loop = false;
@@ -55,7 +61,11 @@ std::string readClip(const std::string& name, const json& entry, std::shared_ptr
       if (!value.is_number_integer() || (value.get<int64_t>() != 1 && value.get<int64_t>() != 2))
         return "channels must be 1 or 2, got " + value.dump();
       channels = value.get<int>();
-    } else if (key != "synth") {
+    } else if (key == "synth") {
+      recipe.emplace();
+      synthProblem = parseSynthRecipe(value.dump(), *recipe);
+      if (!synthProblem.empty()) recipe.reset();
+    } else {
       return "has an unknown field '" + key + "' (known: length, loop, sampleRate, channels, synth)";
     }
   }
@@ -67,6 +77,7 @@ void readCatalog(Catalog& c) {
   c.dir = Content::dir();
   c.loaded = true;
   c.clips.clear();
+  c.recipes.clear();
   std::filesystem::path file = c.dir / kSoundList;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -87,11 +98,17 @@ void readCatalog(Catalog& c) {
   }
   for (const auto& [name, entry] : clips->items()) {
     std::shared_ptr<const AudioClip> clip;
-    std::string problem = readClip(name, entry, clip);
+    std::optional<SynthRecipe> recipe;
+    std::string synthProblem;
+    std::string problem = readClip(name, entry, clip, recipe, synthProblem);
     if (!problem.empty()) {
       Log::error("Sounds: " + file.string() + ": clip '" + name + "' " + problem + "; skipped");
       continue;
     }
+    if (!synthProblem.empty())
+      Log::error("Sounds: " + file.string() + ": clip '" + name + "' synth: " + synthProblem +
+                 "; the clip plays silent");
+    if (recipe) c.recipes.emplace(name, std::move(*recipe));
     c.clips.emplace(name, std::move(clip));
   }
 }
@@ -103,7 +120,15 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::string& name) {
   // A front end or test that points the content folder elsewhere gets that folder's clips.
   if (!c.loaded || c.dir != Content::dir()) readCatalog(c);
   auto it = c.clips.find(name);
-  return it == c.clips.end() ? nullptr : it->second;
+  if (it == c.clips.end()) return nullptr;
+  if (auto r = c.recipes.find(name); r != c.recipes.end()) {
+    // Not handed out before, so it can still be replaced by its filled copy.
+    const AudioClip& a = *it->second;
+    it->second = make(a.name(), a.length(), a.loop(), a.sampleRate(), a.channels(),
+                      synthesize(r->second, a.length(), a.sampleRate(), a.channels(), a.loop()));
+    c.recipes.erase(r);
+  }
+  return it->second;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::make(std::string name, float lengthSeconds, bool loop,
