@@ -1,0 +1,79 @@
+#include "platform/desktop/sdl_window.h"
+
+#include <SDL.h>
+
+namespace kestrel::desktop {
+namespace {
+
+SDL_Window* sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+void requestContext(bool gles) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+}  // namespace
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(sdl(window_));
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(const WindowConfig& config, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display available (") + SDL_GetError() + ")";
+    return false;
+  }
+  sdlStarted_ = true;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  for (bool gles : {false, true}) {
+    requestContext(gles);
+    SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     config.width, config.height, flags);
+    if (!w) {
+      error = std::string("cannot open a window (") + SDL_GetError() + ")";
+      continue;
+    }
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    if (!c) {
+      error = std::string("cannot create an OpenGL 3.3 or OpenGL ES 3.0 context (") + SDL_GetError() + ")";
+      SDL_DestroyWindow(w);
+      continue;
+    }
+    window_ = w;
+    context_ = c;
+    windowId_ = SDL_GetWindowID(w);
+    fullscreen_ = config.fullscreen;
+    contextName_ = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    setVsync(config.vsync);
+    error.clear();
+    return true;
+  }
+  return false;
+}
+
+void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(sdl(window_), &width, &height); }
+
+void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(sdl(window_), &width, &height); }
+
+void Window::setVsync(bool on) {
+  // Adaptive sync where the driver has it, so a late frame tears instead of halving the rate.
+  if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::toggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(sdl(window_), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::swap() { SDL_GL_SwapWindow(sdl(window_)); }
+
+}  // namespace kestrel::desktop
