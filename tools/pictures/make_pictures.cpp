@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   const Rgb white{1, 1, 1};
   bool ok = true;
   // A bar with rounded ends: the slider stretches it over the fill.
-  ok &= write(dir, "HealthBar", 64, 8, white, [](float x, float y) { return box(x, y, 32, 4, 29, 1) - 2.5f; });
+  ok &=
+      write(dir, "HealthBar", 64, 8, white, [](float x, float y) { return box(x, y, 32, 4, 29, 1) - 2.5f; });
   // A down arrow: a shaft and a head.
   ok &= write(dir, "arrowdown", 32, 32, white, [](float x, float y) {
     const float shaft = box(x, y, 16, 10, 4, 8);

@@ -22,7 +22,8 @@ int glyphIndex(char32_t c) {
   int base = 0;
   for (int r = 0; r < 2; ++r) {
     const auto first = static_cast<char32_t>(kRangeStarts[r]);
-    if (c >= first && c < first + static_cast<char32_t>(kRangeCounts[r])) return base + static_cast<int>(c - first);
+    if (c >= first && c < first + static_cast<char32_t>(kRangeCounts[r]))
+      return base + static_cast<int>(c - first);
     base += kRangeCounts[r];
   }
   return -1;
@@ -49,7 +50,8 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& path, std::string&
     error = "font " + path.string() + ": cannot open the file";
     return nullptr;
   }
-  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
   const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
@@ -59,7 +61,8 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& path, std::string&
   std::unique_ptr<Font> font(new Font());
   int ascent = 0, descent = 0, lineGap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
-  const float unit = stbtt_ScaleForPixelHeight(&info, 1);
+  // Sizes are em sizes (as font sizes are everywhere), not ascent-to-descent heights.
+  const float unit = stbtt_ScaleForMappingEmToPixels(&info, 1);
   font->ascentPerPixel_ = static_cast<float>(ascent) * unit;
   font->lineHeightPerPixel_ = static_cast<float>(ascent - descent + lineGap) * unit;
 
@@ -76,7 +79,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& path, std::string&
       stbtt_pack_range ranges[2];
       for (int r = 0; r < 2; ++r) {
         ranges[r] = {};
-        ranges[r].font_size = size;
+        ranges[r].font_size = STBTT_POINT_SIZE(size);
         ranges[r].first_unicode_codepoint_in_range = kRangeStarts[r];
         ranges[r].num_chars = kRangeCounts[r];
         ranges[r].chardata_for_range = b.glyphs.data() + (r == 0 ? 0 : kRangeCounts[0]);
@@ -127,8 +130,14 @@ bool Font::glyphQuad(char32_t c, float size, float penX, float baseline, GlyphQu
     baseline = std::round(baseline);
   }
   const float iw = 1.0f / static_cast<float>(atlasWidth_), ih = 1.0f / static_cast<float>(atlasHeight_);
-  out = {penX + g.xoff * scale,  baseline + g.yoff * scale, penX + g.xoff2 * scale, baseline + g.yoff2 * scale,
-         g.x0 * iw,              g.y0 * ih,                 g.x1 * iw,              g.y1 * ih};
+  out = {penX + g.xoff * scale,
+         baseline + g.yoff * scale,
+         penX + g.xoff2 * scale,
+         baseline + g.yoff2 * scale,
+         g.x0 * iw,
+         g.y0 * ih,
+         g.x1 * iw,
+         g.y1 * ih};
   return true;
 }
 

@@ -42,7 +42,9 @@ class Font : public TextMeasure {
 
   int atlasWidth() const { return atlasWidth_; }
   int atlasHeight() const { return atlasHeight_; }
-  const std::vector<std::uint8_t>& atlas() const { return atlas_; }  // one byte of coverage per pixel, top row first
+  const std::vector<std::uint8_t>& atlas() const {
+    return atlas_;
+  }  // one byte of coverage per pixel, top row first
 
  private:
   struct Baked;

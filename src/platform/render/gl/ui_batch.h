@@ -29,7 +29,8 @@ class UiBatch {
   // Corners top-left, top-right, bottom-right, bottom-left; uv0 at the
   // top-left corner, uv1 at the bottom-right. Invisible quads (alpha 0) are
   // dropped, so they neither cost vertices nor break a batch.
-  void addQuad(unsigned texture, const std::array<Vector2, 4>& corners, Vector2 uv0, Vector2 uv1, Color color);
+  void addQuad(unsigned texture, const std::array<Vector2, 4>& corners, Vector2 uv0, Vector2 uv1,
+               Color color);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<UiDrawCall>& drawCalls() const { return calls_; }

@@ -13,7 +13,8 @@ std::array<Vector2, 4> rectCorners(const Rect& r) {
 void UiComposer::addItems(const std::vector<UiDrawItem>& items, UiBatch& out) {
   for (const UiDrawItem& item : items) {
     if (item.kind == UiDrawItem::Kind::Text) {
-      addText(item.text, item.fontSize, item.rect, item.corners, item.rotation, item.alignment, item.color, out);
+      addText(item.text, item.fontSize, item.rect, item.corners, item.rotation, item.alignment, item.color,
+              out);
     } else {
       const unsigned tex = item.picture ? textures_.picture(*item.picture) : textures_.white();
       out.addQuad(tex, item.corners, {0, 0}, {1, 1}, item.color);
@@ -32,8 +33,9 @@ void UiComposer::addGui(const std::vector<GuiCommand>& commands, UiBatch& out) {
   }
 }
 
-void UiComposer::addText(std::string_view text, float size, const Rect& rect, const std::array<Vector2, 4>& corners,
-                         float rotation, TextAlignment alignment, Color color, UiBatch& out) {
+void UiComposer::addText(std::string_view text, float size, const Rect& rect,
+                         const std::array<Vector2, 4>& corners, float rotation, TextAlignment alignment,
+                         Color color, UiBatch& out) {
   if (!font_ || text.empty() || !(size > 0)) return;
   // Layout happens in the unrotated rect; these axes carry it onto the screen.
   Vector2 ax, ay;
@@ -56,7 +58,8 @@ void UiComposer::addText(std::string_view text, float size, const Rect& rect, co
       const char32_t c = nextCodepoint(text, i);
       GlyphQuad q;
       if (font_->glyphQuad(c, size, pen, line.baseline, q)) {
-        out.addQuad(fontTexture_, {toScreen(q.x0, q.y0), toScreen(q.x1, q.y0), toScreen(q.x1, q.y1), toScreen(q.x0, q.y1)},
+        out.addQuad(fontTexture_,
+                    {toScreen(q.x0, q.y0), toScreen(q.x1, q.y0), toScreen(q.x1, q.y1), toScreen(q.x0, q.y1)},
                     {q.u0, q.v0}, {q.u1, q.v1}, color);
       }
       pen += font_->advance(c, size);

@@ -48,8 +48,8 @@ namespace {
 constexpr float kFitSlack = 0.01f;
 
 // Splits the paragraph [begin, end) of `text` (no '\n' inside) into lines.
-void wrapParagraph(const TextMeasure& measure, std::string_view text, std::size_t begin, std::size_t end, float size,
-                   float maxWidth, std::vector<TextLine>& out) {
+void wrapParagraph(const TextMeasure& measure, std::string_view text, std::size_t begin, std::size_t end,
+                   float size, float maxWidth, std::vector<TextLine>& out) {
   TextLine line{begin, begin, 0, 0, 0};
   std::size_t i = begin;
   // Leading spaces belong to the first line (indentation is the author's).
@@ -75,8 +75,8 @@ void wrapParagraph(const TextMeasure& measure, std::string_view text, std::size_
 
 }  // namespace
 
-std::vector<TextLine> layoutText(const TextMeasure& measure, std::string_view text, float size, const Rect& rect,
-                                 TextAlignment alignment) {
+std::vector<TextLine> layoutText(const TextMeasure& measure, std::string_view text, float size,
+                                 const Rect& rect, TextAlignment alignment) {
   std::vector<TextLine> lines;
   std::size_t begin = 0;
   while (begin <= text.size()) {

@@ -40,7 +40,7 @@ float measureLine(const TextMeasure& measure, std::string_view text, float size)
 
 // The lines of `text` at `size` pixels in `rect`. Words wrap when the rect
 // has a positive width; a word wider than the rect keeps a line to itself.
-std::vector<TextLine> layoutText(const TextMeasure& measure, std::string_view text, float size, const Rect& rect,
-                                 TextAlignment alignment);
+std::vector<TextLine> layoutText(const TextMeasure& measure, std::string_view text, float size,
+                                 const Rect& rect, TextAlignment alignment);
 
 }  // namespace kestrel
