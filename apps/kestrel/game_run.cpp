@@ -1,0 +1,233 @@
+#include "game_run.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench_report.h"
+#include "game/game_components.h"
+#include "helicopter/helicopter_controller.h"
+#include "mission/game_manager.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/world.h"
+#include "platform/desktop/desktop_input.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/desktop/url_opener.h"
+#include "platform/input/input.h"
+#include "platform/math/random.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/render/gl/renderer.h"
+#include "platform/runner/content_dir.h"
+#include "platform/runner/input_script.h"
+#include "platform/runner/launch_settings.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/application.h"
+#include "platform/ui/gui_draw_list.h"
+#include "real_clock.h"
+#include "sdl_events.h"
+
+namespace kestrel::app {
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+// The sound backend of the window build. Until the OpenAL backend is in,
+// the null backend plays nothing; its factory goes here.
+void installAudioBackend() { AudioSystem::setBackendFactory({}); }
+
+// A fixed flight for --bench: start the mission, climb, then fly forward
+// with a few turns, so the frames see the ground, the sky and the targets.
+const char* const kBenchFlight =
+    "@3 click 1\n"
+    "@10 key space down\n"
+    "@150 key w down\n"
+    "@200 key space up\n"
+    "@260 key q down\n"
+    "@320 key q up\n"
+    "@420 key e down\n"
+    "@470 key e up\n";
+
+desktop::FlightMode flightMode(World& world, bool& flying) {
+  flying = false;
+  GameManager* gm = world.findObjectOfType<GameManager>();
+  if (!gm) return desktop::FlightMode::Buttons;
+  flying = gm->CurrentGameState == GameManager::GameState::GamePlay;
+  const HelicopterController* heli = gm->flownHelicopter();
+  if (!heli) return desktop::FlightMode::Buttons;
+  switch (heli->CurrentControl) {
+    case HelicopterController::Control::Joystick: return desktop::FlightMode::Joystick;
+    case HelicopterController::Control::Tilt: return desktop::FlightMode::Tilt;
+    default: return desktop::FlightMode::Buttons;
+  }
+}
+
+// The front end's own sounds (the UI click), kept across scene loads.
+AudioSource& makeClickSource(World& world) {
+  GameObject& o = world.createObject("FrontEndSounds");
+  world.dontDestroyOnLoad(o);
+  AudioSource& click = o.addComponent<AudioSource>();
+  click.playOnAwake = false;
+  click.spatialBlend = 0;  // 2D: the same wherever the camera is
+  click.clip = Asset<AudioClip>::load("Click");
+  if (!click.clip) Log::error("the sound 'Click' is missing from content/sounds");
+  return click;
+}
+
+}  // namespace
+
+int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time_point started) {
+  const bool fixedClock = !o.screenshot.empty() || o.bench > 0;
+  InputScript script;
+  std::string error;
+  if (o.bench > 0) {
+    InputScript::parse(kBenchFlight, "bench flight", script, error);
+  } else if (!o.input.empty() && !InputScript::load(o.input, script, error)) {
+    std::fprintf(stderr, "kestrel: %s\n", error.c_str());
+    return 2;
+  }
+
+  desktop::WindowConfig config;
+  config.width = o.bench > 0 ? 1280 : o.width;
+  config.height = o.bench > 0 ? 720 : o.height;
+  config.fullscreen = o.fullscreen && !fixedClock;
+  config.vsync = o.vsync && !fixedClock;
+  desktop::Window window;
+  if (!window.open(config, error)) {
+    std::fprintf(stderr, "kestrel: %s\n", error.c_str());
+    return 1;
+  }
+  Renderer renderer;
+  if (!renderer.init(error)) {
+    std::fprintf(stderr, "kestrel: cannot start the renderer on %s: %s\n", window.contextName().c_str(),
+                 error.c_str());
+    return 1;
+  }
+  installAudioBackend();
+  Application::setURLHandler([](const std::string& url) { desktop::openInBrowser(url); });
+
+  Random::global().seed(o.seed ? *o.seed : static_cast<uint64_t>(started.time_since_epoch().count()));
+  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir() : std::filesystem::path(o.dataDir));
+  PreferenceStore::setCurrent(&store);
+  LaunchSettings::current() = LaunchSettings{o.level, o.heli};
+  Input::reset();
+
+  int exitCode = 0;
+  {
+    World world;
+    GuiDrawList::of(world);  // made with the world, so it knows the GUI pass from the first frame
+    ComponentRegistry& registry = ComponentRegistry::global();
+    registerGameComponents(registry);
+    Content::setDir(findContentDir(argv0));
+    int pw = 0, ph = 0;
+    window.drawableSize(pw, ph);
+    Screen::setSize(pw, ph);
+    renderer.resize(pw, ph);
+    SceneLoader loader(Content::dir(), registry);
+    if (!installSceneFiles(world, loader)) {
+      std::fprintf(stderr, "kestrel: the content folder %s has no usable scene list\n",
+                   loader.contentDir().string().c_str());
+      PreferenceStore::setCurrent(nullptr);
+      return 1;
+    }
+    AudioSource& click = makeClickSource(world);
+    if (o.scene >= world.sceneCount()) {
+      std::fprintf(stderr, "kestrel: --scene %d is not in this build (it has %d scenes)\n", o.scene,
+                   world.sceneCount());
+      PreferenceStore::setCurrent(nullptr);
+      return 2;
+    }
+    world.loadSceneNow(o.scene);
+
+    desktop::DesktopInput devices;
+    devices.open();
+    devices.onUiClick = [&click] { click.play(); };
+    SdlEvents events(window, devices);
+    RealClock clock;
+
+    const int frames = o.bench > 0 ? o.bench : o.frames;  // 0: until asked to quit
+    BenchFigures bench;
+    double benchStartWall = 0, benchStartCpu = 0;
+    bool paused = false, audioWasPaused = false;
+    uint64_t frame = 0;
+    double gameClock = 0;
+    for (;;) {
+      ++frame;
+      Input::beginFrame();
+      const SdlEvents::Result r = events.poll(world);
+      if (r.quit) break;
+      if (r.resized) {
+        window.drawableSize(pw, ph);
+        Screen::setSize(pw, ph);
+        renderer.resize(pw, ph);
+      }
+      // Losing focus pauses the mission as its pause button would, and the sound until focus returns.
+      if (r.focusLost && !paused && !fixedClock) {
+        paused = true;
+        if (GameManager* gm = world.findObjectOfType<GameManager>();
+            gm && gm->CurrentGameState == GameManager::GameState::GamePlay)
+          gm->IsGamePause();
+        audioWasPaused = AudioListener::pause();
+        AudioListener::setPause(true);
+        devices.releaseAll(world);
+        store.flush();
+      } else if (r.focusGained && paused) {
+        paused = false;
+        AudioListener::setPause(audioWasPaused);
+      }
+      int ww = 0, wh = 0;
+      window.windowSize(ww, wh);
+      bool flying = false;
+      const desktop::FlightMode mode = flightMode(world, flying);
+      devices.update(world, mode, flying, ww, wh);
+      const float dt = fixedClock ? kFixedFrame : clock.tick();
+      script.applyDue(frame, gameClock, world);
+      world.frame(dt);
+      gameClock += dt;
+      renderer.renderFrame(world);
+      if (frame == 1) bench.startupMs = std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count();
+      if (o.bench > 0) {
+        if (frame == 1) {
+          benchStartWall = RealClock::now();
+          benchStartCpu = processCpuSeconds();
+        } else {
+          bench.renderCpuMs += renderer.stats().cpuMs;
+          bench.drawCalls += renderer.stats().drawCalls;
+          ++bench.frames;
+        }
+      }
+      if (!o.screenshot.empty() && static_cast<int>(frame) == frames) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!renderer.readPixels(rgba, w, h) || !savePng(o.screenshot, rgba, w, h, error)) {
+          std::fprintf(stderr, "kestrel: cannot save the screenshot %s: %s\n", o.screenshot.c_str(),
+                       error.empty() ? "no pixels" : error.c_str());
+          exitCode = 1;
+        }
+      }
+      window.swap();
+      if (frames > 0 && static_cast<int>(frame) >= frames) break;
+      if (world.quitRequested()) break;
+    }
+    if (o.bench > 0) {
+      // The first frame (shader and texture uploads) counts as start-up, not as a bench frame.
+      bench.wallSeconds = RealClock::now() - benchStartWall;
+      bench.cpuSeconds = processCpuSeconds() - benchStartCpu;
+      printBench(bench, stdout);
+    }
+    store.flush();  // an orderly exit keeps the settings
+    AudioListener::setPause(false);
+  }
+  PreferenceStore::setCurrent(nullptr);
+  Application::setURLHandler({});
+  return exitCode;
+}
+
+}  // namespace kestrel::app

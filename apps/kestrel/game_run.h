@@ -1,0 +1,14 @@
+#pragma once
+// The windowed game: sets up the world, runs the frame loop on the real clock
+// (or a fixed one for --screenshot and --bench) and exits cleanly.
+
+#include <chrono>
+
+#include "options.h"
+
+namespace kestrel::app {
+
+// The exit code: 0, 1 when the window or the renderer cannot start, 2 for bad input files.
+int runGame(const Options& options, const char* argv0, std::chrono::steady_clock::time_point started);
+
+}  // namespace kestrel::app

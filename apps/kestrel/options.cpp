@@ -1,0 +1,125 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace kestrel::app {
+namespace {
+
+template <class T>
+bool whole(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* usage() {
+  return "usage: kestrel [--windowed | --fullscreen] [--width W] [--height H] [--no-vsync]\n"
+         "               [--data-dir DIR] [--scene N] [--level L] [--heli H] [--seed N]\n"
+         "               [--input FILE] [--screenshot FILE --frames N] [--bench N]\n"
+         "Plays Kestrel in a window.\n"
+         "  --scene N          build index: 1 the menu, 2 the mission (default 2, level 1,\n"
+         "                     helicopter 0, while the menu is a placeholder)\n"
+         "  --level L --heli H the mission's level (from 1) and helicopter (from 0)\n"
+         "  --input FILE       an input script (as kestrel-sim's), played on the real clock\n"
+         "  --screenshot FILE  renders --frames N frames (default 1) on a fixed 1/60 s clock,\n"
+         "                     saves the last as a PNG and quits\n"
+         "  --bench N          flies a fixed route for N frames at 1280x720, no vsync, fixed\n"
+         "                     clock, then prints frame rate, CPU time, draw calls, start-up\n"
+         "                     time and peak memory\n"
+         "  --data-dir DIR     where prefs.json lives (default $XDG_DATA_HOME/kestrel)\n"
+         "Keys: see README.md, section Playing. F11 or Alt+Enter toggles fullscreen.\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  bool sawFrames = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (name == "--version") {
+      o.version = true;
+      continue;
+    }
+    if (name == "--windowed" || name == "--fullscreen") {
+      o.fullscreen = name == "--fullscreen";
+      continue;
+    }
+    if (name == "--no-vsync") {
+      o.vsync = false;
+      continue;
+    }
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    static const char* const valued[] = {"--data-dir", "--scene", "--level",      "--heli",   "--seed", "--input",
+                                         "--width",    "--height", "--screenshot", "--frames", "--bench"};
+    bool known = false;
+    for (const char* v : valued) known |= name == v;
+    if (!known) {
+      error = "unknown option '" + args[i] + "'";
+      return false;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    auto bad = [&](const char* what) {
+      error = name + " needs " + what + ", not '" + value + "'";
+      return false;
+    };
+    auto count = [&](int& out, int lo, int hi, const char* what) {
+      return (whole(value, out) && out >= lo && out <= hi) || bad(what);
+    };
+    if (name == "--data-dir") {
+      if (value.empty()) return bad("a folder");
+      o.dataDir = value;
+    } else if (name == "--input") {
+      if (value.empty()) return bad("a file");
+      o.input = value;
+    } else if (name == "--screenshot") {
+      if (value.empty()) return bad("a file");
+      o.screenshot = value;
+    } else if (name == "--seed") {
+      uint64_t s = 0;
+      if (!whole(value, s)) return bad("a whole number");
+      o.seed = s;
+    } else if (name == "--scene") {
+      if (!count(o.scene, 0, 1000, "a build index")) return false;
+    } else if (name == "--level") {
+      if (!count(o.level, 1, 1000, "a level from 1")) return false;
+    } else if (name == "--heli") {
+      if (!count(o.heli, 0, 1000, "a helicopter index from 0")) return false;
+    } else if (name == "--width") {
+      if (!count(o.width, 16, 16384, "a width in pixels (16 to 16384)")) return false;
+    } else if (name == "--height") {
+      if (!count(o.height, 16, 16384, "a height in pixels (16 to 16384)")) return false;
+    } else if (name == "--frames") {
+      if (!count(o.frames, 1, 10000000, "a frame count from 1")) return false;
+      sawFrames = true;
+    } else if (name == "--bench") {
+      if (!count(o.bench, 1, 10000000, "a frame count from 1")) return false;
+    }
+  }
+  if (sawFrames && o.screenshot.empty()) {
+    error = "--frames goes with --screenshot";
+    return false;
+  }
+  if (!o.screenshot.empty() && o.bench > 0) {
+    error = "--screenshot and --bench cannot be combined";
+    return false;
+  }
+  if (!o.screenshot.empty() && !sawFrames) o.frames = 1;
+  return true;
+}
+
+}  // namespace kestrel::app

@@ -1,0 +1,43 @@
+#include "sdl_events.h"
+
+#include <SDL.h>
+
+#include "platform/desktop/desktop_input.h"
+#include "platform/desktop/key_mapping.h"
+#include "platform/desktop/sdl_window.h"
+
+namespace kestrel::app {
+
+SdlEvents::Result SdlEvents::poll(World& world) {
+  Result r;
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  window_.windowSize(ww, wh);
+  window_.drawableSize(pw, ph);
+  const float pixelsPerUnit = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: r.quit = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: r.resized = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: r.focusLost = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: r.focusGained = true; break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && desktop::togglesFullscreen(e.key.keysym.sym, (e.key.keysym.mod & KMOD_ALT) != 0)) {
+          window_.toggleFullscreen();
+          r.resized = true;
+          break;
+        }
+        devices_.handle(e, world, pixelsPerUnit);
+        break;
+      default: devices_.handle(e, world, pixelsPerUnit); break;
+    }
+  }
+  return r;
+}
+
+}  // namespace kestrel::app
