@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/screen.h"
@@ -28,19 +29,48 @@ struct Rgba {
   int r, g, b, a;
 };
 
-class GlDrawTest : public WorldTest {
- protected:
-  void SetUp() override {
+// One hidden window and context for the whole program: closing the last GL
+// window unloads the driver, and the leak checker then reports the driver's
+// own caches as leaks.
+struct GlContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  std::string why;  // when there is none
+};
+
+const GlContext& context() {
+  static const GlContext made = [] {
+    GlContext c;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      c.why = std::string("no SDL video: ") + SDL_GetError();
+      return c;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) GTEST_SKIP() << "no window: " << SDL_GetError();
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) GTEST_SKIP() << "no GL 3.3 core context: " << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+      c.why = std::string("no window: ") + SDL_GetError();
+      return c;
+    }
+    c.gl = SDL_GL_CreateContext(window);
+    if (!c.gl) {
+      c.why = std::string("no GL 3.3 core context: ") + SDL_GetError();
+      SDL_DestroyWindow(window);
+      return c;
+    }
+    c.window = window;
+    return c;
+  }();
+  return made;
+}
 
+class GlDrawTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    if (!context().window) GTEST_SKIP() << context().why;
+    SDL_GL_MakeCurrent(context().window, context().gl);
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
@@ -52,13 +82,10 @@ class GlDrawTest : public WorldTest {
   }
   void TearDown() override {
     renderer_.reset();  // its GL objects go while the context is current
-    if (context_) {
+    if (context().window) {
       glDeleteFramebuffers(1, &fbo_);
       glDeleteRenderbuffers(1, &colour_);
-      SDL_GL_DeleteContext(context_);
     }
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
     Screen::setSize(1280, 720);
   }
 
@@ -93,8 +120,6 @@ class GlDrawTest : public WorldTest {
   }
 
   std::unique_ptr<UiRenderer> renderer_ = std::make_unique<UiRenderer>();
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
   GLuint fbo_ = 0, colour_ = 0;
   std::vector<std::uint8_t> pixels_;
 };
