@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content.h"
 #include "platform/core/screen.h"
 #include "platform/render/gl/ui_renderer.h"
+#include "platform/services/settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/slider.h"
@@ -197,6 +199,28 @@ TEST_F(GlDrawTest, MissingPictureDrawsMagentaAndIsLoggedOnce) {
   }
   EXPECT_EQ(log.count("picture ghost: no/such/folder/ghost.png: no such file (drawn magenta)"), 1);
   EXPECT_EQ(log.errors(), 1);
+}
+
+TEST_F(GlDrawTest, WithoutTheFontFileTextsAreSkippedAfterOneErrorLine) {
+  Settings::set("ui.font", "no/such/font.ttf");
+  std::string error;
+  ASSERT_TRUE(renderer_->init(error)) << error;
+  Settings::reload();
+  const std::string path = (Content::dir() / "no/such/font.ttf").string();
+  EXPECT_EQ(log.count("font " + path + ": cannot open the file; texts are not drawn"), 1);
+  EXPECT_EQ(log.errors(), 1);
+
+  GameObject& canvas = world.createObject("Canvas");
+  canvas.addComponent<Canvas>().referenceResolution = {kWidth, kHeight};
+  Text& text = rect("Title", canvas, {200, 60}, {0, 0}).addComponent<Text>();
+  text.text = "PLAY";
+  text.fontSize = 40;
+  text.color = Color::white();
+  step();
+  EXPECT_EQ(drawFrame(), 0);
+  int lit = 0;
+  for (std::size_t k = 0; k < pixels_.size(); k += 4) lit += pixels_[k] != 0;
+  EXPECT_EQ(lit, 0);
 }
 
 }  // namespace
