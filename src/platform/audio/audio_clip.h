@@ -7,7 +7,8 @@
 //
 // length (seconds, > 0) is required; sampleRate (Hz, default 44100), channels
 // (1 or 2, default 1), loop (made to be played looping, default false) are
-// optional; "synth" is left for the synthesiser that fills the samples. A bad
+// optional; "synth" is the recipe (platform/audio/synth.h) from which the
+// samples are made when the clip is first loaded. A bad
 // clip entry is an error line naming the file, the clip and the field; the
 // other clips still load.
 
@@ -38,7 +39,7 @@ class AudioClip {
   int channels() const { return channels_; }
   // Authored as a loop (its end joins its start); whether it loops is the source's choice.
   bool loop() const { return loop_; }
-  // Interleaved samples in -1..1; empty until a synthesiser fills them.
+  // Interleaved samples in -1..1, made from the clip's recipe; empty without one.
   const std::vector<float>& samples() const { return samples_; }
 
  private:
