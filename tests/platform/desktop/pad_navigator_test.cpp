@@ -1,0 +1,49 @@
+#include "platform/desktop/pad_navigator.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_fixture.h"
+
+namespace kestrel::test {
+namespace {
+
+class PadNavigatorTest : public UiTest {
+ protected:
+  PadNavigatorTest() {
+    GameObject& c = canvas("Canvas");
+    // Laid out out of reading order on purpose: navigation goes top row first, left to right.
+    bottom = &button("Bottom", c, {100, 40}, {0, -200});
+    topRight = &button("TopRight", c, {100, 40}, {200, 200});
+    topLeft = &button("TopLeft", c, {100, 40}, {-200, 203});  // a few pixels off the row
+  }
+  Button* bottom = nullptr;
+  Button* topRight = nullptr;
+  Button* topLeft = nullptr;
+  desktop::PadNavigator nav;
+};
+
+TEST_F(PadNavigatorTest, StepsInReadingOrderAndWraps) {
+  EXPECT_EQ(nav.step(world, 1), topLeft);
+  EXPECT_EQ(nav.step(world, 1), topRight);
+  EXPECT_EQ(nav.step(world, 1), bottom);
+  EXPECT_EQ(nav.step(world, 1), topLeft);
+  EXPECT_EQ(nav.step(world, -1), bottom);
+  EXPECT_TRUE(EventSystem::of(world).isHovered(*bottom));  // the chosen one shows highlighted
+}
+
+TEST_F(PadNavigatorTest, ClicksTheChosenButtonAndSkipsOnesThatCannotBeClicked) {
+  EXPECT_EQ(nav.click(world), nullptr);  // nothing chosen yet
+  nav.step(world, 1);
+  topRight->interactable = false;
+  EXPECT_EQ(nav.step(world, 1), bottom);
+  EXPECT_EQ(nav.click(world), bottom);
+  ASSERT_EQ(clicks().names.size(), 1u);
+  EXPECT_EQ(clicks().names[0], "Bottom");
+  bottom->gameObject().setActive(false);
+  EXPECT_EQ(nav.click(world), nullptr);
+  EXPECT_EQ(clicks().names.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel::test
