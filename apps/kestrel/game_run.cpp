@@ -11,6 +11,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/openal/openal_backend.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -37,9 +38,11 @@ namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
 
-// The sound backend of the window build. Until the OpenAL backend is in,
-// the null backend plays nothing; its factory goes here.
-void installAudioBackend() { AudioSystem::setBackendFactory({}); }
+// OpenAL on the default device; with no device it falls back to the null
+// backend with one log line, and the game runs silent.
+void installAudioBackend() {
+  AudioSystem::setBackendFactory([] { return makeOpenAlBackend(); });
+}
 
 // A fixed flight for --bench: start the mission, climb, then fly forward
 // with a few turns, so the frames see the ground, the sky and the targets.
