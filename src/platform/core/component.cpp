@@ -11,6 +11,7 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 Component::~Component() = default;
 
 World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const { return owner_->transform(); }
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;

@@ -125,6 +125,5 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
-inline Transform& Component::transform() const { return owner_->transform(); }
 
 }  // namespace kestrel
