@@ -35,9 +35,12 @@ std::string readMaterial(const std::string& name, const json& entry, std::shared
     if (key == "color") {
       problem = render_json::readColor(value, "color", color);
     } else if (key == "mode") {
-      if (value == "tint") mode = Material::Mode::Tint;
-      else if (value == "replace") mode = Material::Mode::Replace;
-      else problem = "mode must be \"tint\" or \"replace\", got " + value.dump();
+      if (value == "tint")
+        mode = Material::Mode::Tint;
+      else if (value == "replace")
+        mode = Material::Mode::Replace;
+      else
+        problem = "mode must be \"tint\" or \"replace\", got " + value.dump();
     } else if (key == "shininess") {
       problem = render_json::readNumber(value, "shininess", 0, 1, shininess);
     } else {

@@ -23,8 +23,10 @@ std::string readPart(const json& entry, Model::Part& part) {
   for (const auto& [key, value] : entry.items()) {
     std::string problem;
     if (key == "name") {
-      if (!value.is_string()) problem = "name must be a string";
-      else part.name = value.get<std::string>();
+      if (!value.is_string())
+        problem = "name must be a string";
+      else
+        part.name = value.get<std::string>();
     } else if (key == "shape") {
       static const std::pair<const char*, Model::Shape> kShapes[] = {{"box", Model::Shape::Box},
                                                                      {"cylinder", Model::Shape::Cylinder},
@@ -51,7 +53,8 @@ std::string readPart(const json& entry, Model::Part& part) {
       else
         part.segments = value.get<int>();
     } else {
-      problem = "has an unknown field '" + key + "' (known: name, shape, size, position, rotation, color, segments)";
+      problem = "has an unknown field '" + key +
+                "' (known: name, shape, size, position, rotation, color, segments)";
     }
     if (!problem.empty()) return problem;
   }
@@ -90,8 +93,8 @@ std::shared_ptr<const Model> Model::make(std::string name, std::vector<Part> par
   return m;
 }
 
-std::shared_ptr<const Model> Model::parse(const std::string& name, const std::string& text, const std::string& file,
-                                          std::string& error) {
+std::shared_ptr<const Model> Model::parse(const std::string& name, const std::string& text,
+                                          const std::string& file, std::string& error) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = file + " is not valid JSON";

@@ -19,10 +19,12 @@ std::string readRange(const json& v, const char* field, float hi, ParticleEffect
     out.max = out.min;
     return p;
   }
-  if (!v.is_array() || v.size() != 2) return std::string(field) + " must be a number or [min, max], got " + v.dump();
+  if (!v.is_array() || v.size() != 2)
+    return std::string(field) + " must be a number or [min, max], got " + v.dump();
   std::string p = render_json::readNumber(v[0], field, 0, hi, out.min);
   if (p.empty()) p = render_json::readNumber(v[1], field, 0, hi, out.max);
-  if (p.empty() && out.max < out.min) p = std::string(field) + " must be [min, max] with min <= max, got " + v.dump();
+  if (p.empty() && out.max < out.min)
+    p = std::string(field) + " must be [min, max] with min <= max, got " + v.dump();
   return p;
 }
 
@@ -46,7 +48,8 @@ std::string readField(const std::string& key, const json& v, ParticleEffect& e) 
     ParticleEffect::Range r;
     std::string p = v.is_array() && v.size() == 2
                         ? render_json::readNumber(v[0], "size", 0, 1000, r.min)
-                        : (v.is_number() ? render_json::readNumber(v, "size", 0, 1000, r.min) : "size must be a number or [start, end], got " + v.dump());
+                        : (v.is_number() ? render_json::readNumber(v, "size", 0, 1000, r.min)
+                                         : "size must be a number or [start, end], got " + v.dump());
     r.max = r.min;
     if (p.empty() && v.is_array()) p = render_json::readNumber(v[1], "size", 0, 1000, r.max);
     e.sizeStart = r.min;
@@ -65,19 +68,26 @@ std::string readField(const std::string& key, const json& v, ParticleEffect& e) 
   if (key == "gravity") return render_json::readNumber(v, "gravity", -100, 100, e.gravity);
   if (key == "drag") return render_json::readNumber(v, "drag", 0, 100, e.drag);
   if (key == "space") {
-    if (v == "world") e.space = ParticleEffect::Space::World;
-    else if (v == "local") e.space = ParticleEffect::Space::Local;
-    else return "space must be \"world\" or \"local\", got " + v.dump();
+    if (v == "world")
+      e.space = ParticleEffect::Space::World;
+    else if (v == "local")
+      e.space = ParticleEffect::Space::Local;
+    else
+      return "space must be \"world\" or \"local\", got " + v.dump();
     return {};
   }
   if (key == "blend") {
-    if (v == "alpha") e.blend = ParticleEffect::Blend::Alpha;
-    else if (v == "additive") e.blend = ParticleEffect::Blend::Additive;
-    else return "blend must be \"alpha\" or \"additive\", got " + v.dump();
+    if (v == "alpha")
+      e.blend = ParticleEffect::Blend::Alpha;
+    else if (v == "additive")
+      e.blend = ParticleEffect::Blend::Additive;
+    else
+      return "blend must be \"alpha\" or \"additive\", got " + v.dump();
     return {};
   }
   return "unknown field '" + key +
-         "' (known: rate, burst, duration, maxParticles, lifetime, speed, spread, size, color, gravity, drag, "
+         "' (known: rate, burst, duration, maxParticles, lifetime, speed, spread, size, color, gravity, "
+         "drag, "
          "space, blend)";
 }
 

@@ -17,7 +17,7 @@
 // m/s² downwards (negative rises, like smoke); drag: 1/s slowing; space:
 // "world" (particles stay where they were emitted) or "local" (they follow
 // the emitter); blend: "additive" (fire, flashes) or "alpha" (smoke, dust).
-// Every field has a default; an unknown or bad one is an error naming the
+// Every field has a default (no rate: a burst alone); an unknown or bad one is an error naming the
 // file and the field.
 
 #include <memory>
@@ -36,7 +36,7 @@ class ParticleEffect {
     float min = 1, max = 1;
   };
 
-  float rate = 10;
+  float rate = 0;
   int burst = 0;
   float duration = 1;
   int maxParticles = 256;

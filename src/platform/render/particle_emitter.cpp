@@ -9,7 +9,11 @@
 namespace kestrel {
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
-    : Component(other), effect(other.effect), playOnAwake(other.playOnAwake), loop(other.loop), seed(other.seed) {}
+    : Component(other),
+      effect(other.effect),
+      playOnAwake(other.playOnAwake),
+      loop(other.loop),
+      seed(other.seed) {}
 
 void ParticleEmitter::play() {
   playing_ = true;

@@ -65,8 +65,8 @@ class ParticleEmitter : public Component {
   Random random_;
   bool seeded_ = false;
   bool playing_ = false;
-  float cycleTime_ = 0;     // seconds into the current emission cycle
-  float emitCarry_ = 0;     // fractional particles owed by the rate
+  float cycleTime_ = 0;  // seconds into the current emission cycle
+  float emitCarry_ = 0;  // fractional particles owed by the rate
 };
 
 }  // namespace kestrel

@@ -17,7 +17,9 @@ uint32_t hash(int seed, int x, int z) {
   return h ^ (h >> 16);
 }
 
-float lattice(int seed, int x, int z) { return static_cast<float>(hash(seed, x, z) & 0xFFFFFF) / 16777215.0f; }
+float lattice(int seed, int x, int z) {
+  return static_cast<float>(hash(seed, x, z) & 0xFFFFFF) / 16777215.0f;
+}
 
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
@@ -46,7 +48,8 @@ float Terrain::sample(float x, float z) const {
   // sum is in 0..0.9375; lift it so most land stands above the water, some dips below.
   float h = heightScale * (sum / 0.9375f - 0.3f);
   float r = std::sqrt(x * x + z * z);
-  float t = blendDistance > 0 ? mathf::clamp01((r - flatRadius) / blendDistance) : (r > flatRadius ? 1.0f : 0.0f);
+  float t =
+      blendDistance > 0 ? mathf::clamp01((r - flatRadius) / blendDistance) : (r > flatRadius ? 1.0f : 0.0f);
   return h * smooth(t);
 }
 

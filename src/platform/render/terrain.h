@@ -19,14 +19,14 @@ namespace kestrel {
 class Terrain : public Component {
   KESTREL_COMPONENT(Terrain)
  public:
-  float size = 2000;        // metres along x and z
-  int resolution = 128;     // grid cells along each side (clamped to 1..1024)
-  float heightScale = 70;   // metres from the lowest to the highest noise
-  float noiseScale = 260;   // metres across the largest hills
+  float size = 2000;       // metres along x and z
+  int resolution = 128;    // grid cells along each side (clamped to 1..1024)
+  float heightScale = 70;  // metres from the lowest to the highest noise
+  float noiseScale = 260;  // metres across the largest hills
   int seed = 1;
-  float flatRadius = 70;    // metres around the centre at height 0
+  float flatRadius = 70;  // metres around the centre at height 0
   float blendDistance = 150;
-  float waterLevel = -3;    // metres, relative to the object
+  float waterLevel = -3;  // metres, relative to the object
   Color shoreColor{0.76f, 0.7f, 0.5f};
   Color grassColor{0.3f, 0.5f, 0.22f};
   Color rockColor{0.45f, 0.42f, 0.38f};

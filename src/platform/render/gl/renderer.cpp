@@ -1,0 +1,390 @@
+#include "platform/render/gl/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/camera/camera.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/render/environment.h"
+#include "platform/render/gl/frame_view.h"
+#include "platform/render/gl/gl_shader.h"
+#include "platform/render/gl/lit_mesh.h"
+#include "platform/render/gl/scene_meshes.h"
+#include "platform/render/gl/scene_shaders.h"
+#include "platform/render/gl/ui_renderer.h"
+#include "platform/render/model_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/terrain.h"
+
+namespace kestrel {
+namespace {
+
+constexpr float kShadowFadeHeight = 40;  // metres above the ground at which a blob shadow is gone
+constexpr float kShadowAlpha = 0.55f;
+constexpr float kWaterExtent = 4;   // the sea reaches this many terrain sizes, into the fog
+constexpr int kParticleFloats = 9;  // position, corner, colour
+
+// The sky and light when the scene has no Environment.
+struct Look {
+  Color top{0.25f, 0.45f, 0.8f}, horizon{0.72f, 0.82f, 0.92f}, fog{0.72f, 0.82f, 0.92f};
+  float fogStart = 300, fogEnd = 1800;
+  Vector3 toLight = Vector3(0.4f, 1, -0.35f).normalized();
+  Color light{1, 0.96f, 0.88f}, ambient{0.38f, 0.42f, 0.5f};
+
+  static Look of(const Environment* e) {
+    Look l;
+    if (!e) return l;
+    l.top = e->skyTopColor;
+    l.horizon = e->skyHorizonColor;
+    l.fog = e->fogColor;
+    l.fogStart = e->fogStart;
+    l.fogEnd = e->fogEnd;
+    Vector3 to = -e->lightDirection.normalized();
+    if (to.sqrMagnitude() > 0) l.toLight = to;
+    l.light = e->lightColor;
+    l.ambient = e->ambientColor;
+    return l;
+  }
+};
+
+void pushInstance(std::vector<float>& out, const Matrix4x4& m, Color tint, bool replace, float shininess,
+                  bool unlit) {
+  out.insert(out.end(), m.m, m.m + 16);
+  out.insert(out.end(), {tint.r, tint.g, tint.b, tint.a});
+  out.insert(out.end(), {replace ? 1.0f : 0.0f, shininess, unlit ? 1.0f : 0.0f, 0.0f});
+}
+
+float maxAxisScale(const Matrix4x4& m) {
+  float s = 0;
+  for (int c = 0; c < 3; ++c)
+    s = std::max(s, Vector3(m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]).magnitude());
+  return s;
+}
+
+void uniformColor(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
+void uniformVector(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+}  // namespace
+
+struct Renderer::Impl {
+  int width = 1, height = 1;
+  Stats stats;
+  bool ready = false;
+
+  GLuint litProgram = 0, skyProgram = 0, particleProgram = 0;
+  GLuint emptyVao = 0, instanceBuffer = 0, particleVao = 0, particleVbo = 0;
+  struct {
+    GLint viewProj, toLight, lightColor, ambient, cameraPos, fogColor, fogRange;
+  } lit{};
+  struct {
+    GLint invViewProj, cameraPos, top, horizon, below;
+  } sky{};
+  struct {
+    GLint viewProj, cameraPos, fogRange;
+  } particle{};
+
+  // One mesh per model, built the first time the model is drawn.
+  std::unordered_map<const Model*, std::unique_ptr<gl::LitMesh>> modelMeshes;
+  // Terrain meshes by shape; the object's position is applied per draw.
+  std::unordered_map<uint64_t, std::unique_ptr<gl::LitMesh>> terrainMeshes;
+  gl::LitMesh disc, square;
+  UiRenderer ui;
+
+  // Per-frame scratch, kept to avoid reallocating.
+  std::unordered_map<const Model*, std::vector<float>> batches;
+  std::vector<float> shadows, scratch, alphaParticles, additiveParticles;
+
+  ~Impl() {
+    if (!ready) return;
+    GLuint buffers[] = {instanceBuffer, particleVbo};
+    glDeleteBuffers(2, buffers);
+    GLuint arrays[] = {emptyVao, particleVao};
+    glDeleteVertexArrays(2, arrays);
+    glDeleteProgram(litProgram);
+    glDeleteProgram(skyProgram);
+    glDeleteProgram(particleProgram);
+  }
+
+  bool init(std::string& error) {
+    std::string why;
+    litProgram = gl::buildProgram(gl::shaders::kLitVertex, gl::shaders::kLitFragment, why);
+    if (!litProgram) return error = "lit shader: " + why, false;
+    skyProgram = gl::buildProgram(gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, why);
+    if (!skyProgram) return error = "sky shader: " + why, false;
+    particleProgram = gl::buildProgram(gl::shaders::kParticleVertex, gl::shaders::kParticleFragment, why);
+    if (!particleProgram) return error = "particle shader: " + why, false;
+    auto at = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lit = {at(litProgram, "uViewProj"), at(litProgram, "uToLight"),   at(litProgram, "uLightColor"),
+           at(litProgram, "uAmbient"),  at(litProgram, "uCameraPos"), at(litProgram, "uFogColor"),
+           at(litProgram, "uFogRange")};
+    sky = {at(skyProgram, "uInvViewProj"), at(skyProgram, "uCameraPos"), at(skyProgram, "uTop"),
+           at(skyProgram, "uHorizon"), at(skyProgram, "uBelow")};
+    particle = {at(particleProgram, "uViewProj"), at(particleProgram, "uCameraPos"),
+                at(particleProgram, "uFogRange")};
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceBuffer);
+    disc.upload(gl::shadowDisc(20), instanceBuffer);
+    square.upload(gl::flatSquare(Color::white()), instanceBuffer);
+
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    const GLsizei stride = kParticleFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    ready = true;
+    if (!ui.init(why)) return error = "UI: " + why, false;
+    return true;
+  }
+
+  gl::LitMesh& meshOf(const Model& model) {
+    auto& slot = modelMeshes[&model];
+    if (!slot) {
+      slot = std::make_unique<gl::LitMesh>();
+      slot->upload(model.vertices(), instanceBuffer);
+    }
+    return *slot;
+  }
+
+  gl::LitMesh& meshOf(const Terrain& terrain) {
+    auto& slot = terrainMeshes[terrain.shapeKey()];
+    if (!slot) {
+      slot = std::make_unique<gl::LitMesh>();
+      slot->upload(gl::terrainMesh(terrain), instanceBuffer);
+    }
+    return *slot;
+  }
+
+  // Streams instance data and draws them with one call.
+  void drawInstanced(const gl::LitMesh& mesh, const std::vector<float>& data) {
+    int count = static_cast<int>(data.size() / gl::kInstanceFloats);
+    if (!count || !mesh.vertexCount()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STREAM_DRAW);
+    mesh.draw(count);
+    ++stats.drawCalls;
+    stats.triangles += mesh.vertexCount() / 3 * count;
+  }
+
+  void drawSky(const FrameView& v, const Look& look) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, v.invViewProj.m);
+    uniformVector(sky.cameraPos, v.position);
+    uniformColor(sky.top, look.top);
+    uniformColor(sky.horizon, look.horizon);
+    uniformColor(sky.below, look.fog);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+  }
+
+  void useLit(const FrameView& v, const Look& look) {
+    glUseProgram(litProgram);
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, v.viewProj.m);
+    uniformVector(lit.toLight, look.toLight);
+    uniformColor(lit.lightColor, look.light);
+    uniformColor(lit.ambient, look.ambient);
+    uniformVector(lit.cameraPos, v.position);
+    uniformColor(lit.fogColor, look.fog);
+    glUniform2f(lit.fogRange, look.fogStart, look.fogEnd);
+  }
+
+  // The ground a shadow falls on: the terrain (or the sea over it), else the plane y = 0.
+  static float groundBelow(const Terrain* terrain, float x, float z) {
+    if (!terrain) return 0;
+    float water = terrain->transform().position().y + terrain->waterLevel;
+    return std::max(terrain->heightAt(x, z), water);
+  }
+
+  void drawScene(World& world, const FrameView& v, const Look& look) {
+    std::vector<Terrain*> terrains = world.findObjectsOfType<Terrain>();
+    std::erase_if(terrains, [](Terrain* t) { return !t->enabled(); });
+    const Terrain* ground = terrains.empty() ? nullptr : terrains.front();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    useLit(v, look);
+
+    for (const Terrain* t : terrains) {
+      scratch.clear();
+      pushInstance(scratch, Matrix4x4::translate(t->transform().position()), Color::white(), false, 0, false);
+      drawInstanced(meshOf(*t), scratch);
+    }
+
+    for (auto& [model, data] : batches) data.clear();
+    shadows.clear();
+    for (ModelRenderer* r : world.findObjectsOfType<ModelRenderer>()) {
+      if (!r->enabled() || !r->model) continue;
+      const Model& model = *r->model;
+      Matrix4x4 m = r->transform().localToWorldMatrix();
+      float scale = maxAxisScale(m);
+      Vector3 centre = m.multiplyPoint3x4((model.boundsMin() + model.boundsMax()) * 0.5f);
+      float radius = 0.5f * (model.boundsMax() - model.boundsMin()).magnitude() * scale;
+      if (r->castShadow) addShadow(ground, m.getPosition(), r->shadowRadius() * scale, v);
+      if (!v.sees(centre, radius)) continue;
+      const Material* mat = r->material.get();
+      Color tint = mat ? mat->color() : Color::white();
+      bool replace = mat && mat->mode() == Material::Mode::Replace;
+      pushInstance(batches[&model], m, tint, replace, mat ? mat->shininess() : 0, false);
+    }
+    for (auto& [model, data] : batches) drawInstanced(meshOf(*model), data);
+
+    // See-through layers: no depth writes, so they never hide each other.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Terrain* t : terrains) {
+      Vector3 p = t->transform().position();
+      float side = t->size * kWaterExtent;
+      scratch.clear();
+      Color water = t->waterColor;
+      water.a = 0.85f;
+      pushInstance(scratch,
+                   Matrix4x4::translate({p.x, p.y + t->waterLevel, p.z}) * Matrix4x4::scale({side, 1, side}),
+                   water, true, 0.5f, false);
+      drawInstanced(square, scratch);
+    }
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);  // over the ground it lies on, not fighting it
+    drawInstanced(disc, shadows);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void addShadow(const Terrain* ground, Vector3 at, float radius, const FrameView& v) {
+    if (radius <= 0) return;
+    float floor = groundBelow(ground, at.x, at.z);
+    float height = at.y - floor;
+    if (height < -1) return;  // under the ground: nothing to see
+    float fade = 1 - std::max(height, 0.0f) / kShadowFadeHeight;
+    if (fade <= 0) return;
+    float r = radius * (1 + 0.01f * std::max(height, 0.0f));
+    Vector3 centre{at.x, floor + 0.05f, at.z};
+    if (!v.sees(centre, r)) return;
+    pushInstance(shadows, Matrix4x4::translate(centre) * Matrix4x4::scale({r, 1, r}),
+                 Color(0, 0, 0, kShadowAlpha * fade), true, 0, true);
+  }
+
+  void drawParticles(World& world, const FrameView& v, const Look& look) {
+    alphaParticles.clear();
+    additiveParticles.clear();
+    for (ParticleEmitter* e : world.findObjectsOfType<ParticleEmitter>()) {
+      if (!e->enabled() || !e->effect || e->particles().empty()) continue;
+      auto& out = e->effect->blend == ParticleEffect::Blend::Additive ? additiveParticles : alphaParticles;
+      for (const ParticleEmitter::Particle& p : e->particles()) {
+        Vector3 c = e->worldPosition(p);
+        float half = 0.5f * e->sizeOf(p);
+        if (half <= 0 || !v.sees(c, half)) continue;
+        Color col = e->colorOf(p);
+        Vector3 r = v.right * half, u = v.up * half;
+        // Two triangles, clockwise on screen like everything else (culling is off here anyway).
+        const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+        for (const auto& k : corners) {
+          Vector3 q = c + r * k[0] + u * k[1];
+          out.insert(out.end(), {q.x, q.y, q.z, k[0], k[1], col.r, col.g, col.b, col.a});
+        }
+      }
+    }
+    if (alphaParticles.empty() && additiveParticles.empty()) return;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(particle.viewProj, 1, GL_FALSE, v.viewProj.m);
+    uniformVector(particle.cameraPos, v.position);
+    glUniform2f(particle.fogRange, look.fogStart, look.fogEnd);
+    glBindVertexArray(particleVao);
+    auto draw = [&](const std::vector<float>& data) {
+      if (data.empty()) return;
+      glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                   GL_STREAM_DRAW);
+      int vertices = static_cast<int>(data.size() / kParticleFloats);
+      glDrawArrays(GL_TRIANGLES, 0, vertices);
+      ++stats.drawCalls;
+      stats.triangles += vertices / 3;
+    };
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // smoke and dust first, fire glows over them
+    draw(alphaParticles);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    draw(additiveParticles);
+  }
+
+  void frame(World& world) {
+    auto start = std::chrono::steady_clock::now();
+    stats = {};
+    if (!ready) return;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Camera* camera = Camera::main();
+    FrameView v = FrameView::of(camera, static_cast<float>(width) / static_cast<float>(height));
+    Look look = Look::of(Environment::find(world));
+    drawSky(v, look);
+    if (camera) {
+      drawScene(world, v, look);
+      drawParticles(world, v, look);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    ui.draw(world, width, height, stats.drawCalls);
+    stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::init(std::string& error) { return impl_->init(error); }
+
+void Renderer::resize(int pixelWidth, int pixelHeight) {
+  impl_->width = std::max(pixelWidth, 1);
+  impl_->height = std::max(pixelHeight, 1);
+}
+
+void Renderer::renderFrame(World& world) { impl_->frame(world); }
+
+const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
+
+bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  if (!impl_->ready) return false;
+  width = impl_->width;
+  height = impl_->height;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows run bottom-up; callers get the top row first.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> line(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+    std::copy(a, a + row, line.data());
+    std::copy(b, b + row, a);
+    std::copy(line.data(), line.data() + row, b);
+  }
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace kestrel

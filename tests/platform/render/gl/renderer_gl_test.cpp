@@ -1,0 +1,194 @@
+// The renderer on a real GL context from SDL's offscreen driver (Mesa's
+// software rasteriser through EGL); skipped where no context can be made.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/camera/camera.h"
+#include "platform/core/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/render/environment.h"
+#include "platform/render/gl/renderer.h"
+#include "platform/render/model_renderer.h"
+#include "platform/render/terrain.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+// One context for the whole program: the GL driver stays loaded until exit,
+// so the leak checker does not count its caches.
+struct GlContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  std::string why;
+};
+
+const GlContext& context() {
+  static const GlContext made = [] {
+    GlContext c;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      c.why = std::string("no SDL video: ") + SDL_GetError();
+      return c;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window =
+        SDL_CreateWindow("render", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+      c.why = std::string("no window: ") + SDL_GetError();
+      return c;
+    }
+    c.gl = SDL_GL_CreateContext(window);
+    if (!c.gl) {
+      c.why = std::string("no GL 3.3 core context: ") + SDL_GetError();
+      SDL_DestroyWindow(window);
+      return c;
+    }
+    c.window = window;
+    return c;
+  }();
+  return made;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RendererGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!context().window) GTEST_SKIP() << context().why;
+    SDL_GL_MakeCurrent(context().window, context().gl);
+    Content::setDir(KESTREL_CONTENT_DIR);
+    Screen::setSize(kWidth, kHeight);
+    world.makeCurrent();
+    renderer = std::make_unique<Renderer>();
+    std::string error;
+    ASSERT_TRUE(renderer->init(error)) << error;
+    renderer->resize(kWidth, kHeight);
+
+    auto& cam = world.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<Camera>().farClipPlane = 3000;
+    cam.transform().setPosition({0, 8, -25});
+    cam.transform().lookAt(Vector3{0, 2, 0});
+    env = &world.createObject("Environment").addComponent<Environment>();
+    env->skyTopColor = {0.1f, 0.2f, 0.9f};
+    env->skyHorizonColor = {0.45f, 0.55f, 0.95f};
+    auto& terrain = world.createObject("Terrain").addComponent<Terrain>();
+    terrain.size = 1200;
+    terrain.resolution = 48;
+    terrain.shoreColor = terrain.grassColor = {0.2f, 0.75f, 0.15f};
+  }
+
+  ModelRenderer& unit(const char* model, Vector3 at) {
+    auto& r = world.createObject(model).addComponent<ModelRenderer>();
+    r.model = Asset<Model>::load(model);
+    r.transform().setPosition(at);
+    return r;
+  }
+
+  void draw() {
+    renderer->renderFrame(world);
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(pixels, w, h));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+  }
+  Rgb at(int x, int y) const {
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  template <class Pred>
+  int countRows(int y0, int y1, Pred pred) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x) n += pred(at(x, y));
+    return n;
+  }
+
+  LogCapture log;
+  World world;
+  Environment* env = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_F(RendererGlTest, SkyAboveGroundBelowAndTheModelInTheMiddle) {
+  auto& tank = unit("tank", {0, 0, 0});
+  tank.material = Asset<Material>(Material::make("Red", {0.9f, 0.05f, 0.05f}, Material::Mode::Replace));
+  draw();
+  // KESTREL_RENDER_TEST_PNG=file keeps this frame for a look.
+  if (const char* keep = std::getenv("KESTREL_RENDER_TEST_PNG")) {
+    std::string error;
+    EXPECT_TRUE(savePng(keep, pixels, kWidth, kHeight, error)) << error;
+  }
+  const int rows = 20 * kWidth;
+  auto sky = [](Rgb c) { return c.b > 150 && c.b > c.r + 40 && c.b > c.g + 20; };
+  auto ground = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+  auto red = [](Rgb c) { return c.r > 60 && c.r > 3 * c.g && c.r > 3 * c.b; };
+  EXPECT_EQ(countRows(0, 20, sky), rows) << "top rows are sky";
+  EXPECT_EQ(countRows(kHeight - 20, kHeight, ground), rows) << "bottom rows are ground";
+  int tankPixels = countRows(kHeight / 3, kHeight, red);
+  EXPECT_GT(tankPixels, 200) << "the tank, drawn in its material's colour";
+  // The sky darkens towards the top colour as the view rises.
+  EXPECT_LT(at(kWidth / 2, 0).r, at(kWidth / 2, 30).r);
+
+  // Swapping the material at run time changes the next frame.
+  tank.material = {};
+  draw();
+  EXPECT_LT(countRows(kHeight / 3, kHeight, red), tankPixels / 10);
+  EXPECT_EQ(log.errors(), 0);
+
+  std::string path = (std::filesystem::temp_directory_path() / "kestrel_render_test.png").string(), error;
+  ASSERT_TRUE(savePng(path, pixels, kWidth, kHeight, error)) << error;
+  char signature[4] = {};
+  std::ifstream(path, std::ios::binary).read(signature, 4);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::filesystem::remove(path);
+  EXPECT_FALSE(savePng(path, pixels, kWidth + 1, kHeight, error)) << "size does not match the pixels";
+}
+
+TEST_F(RendererGlTest, HundredsOfOneModelCostOneDrawCall) {
+  unit("truck", {0, 0, 0});
+  draw();
+  const int oneUnit = renderer->stats().drawCalls;
+  const int oneUnitTriangles = renderer->stats().triangles;
+  for (int i = 1; i < 300; ++i)
+    unit("truck", {static_cast<float>(i % 20) * 6 - 57, 0, static_cast<float>(i / 20) * 9});
+  draw();
+  EXPECT_EQ(renderer->stats().drawCalls, oneUnit) << "all instances of a model in one call";
+  const int truck = Model::load("truck")->triangleCount();
+  EXPECT_GE(renderer->stats().triangles, oneUnitTriangles + 250 * truck) << "most of them in view";
+  EXPECT_LT(renderer->stats().drawCalls, 12);
+  EXPECT_GT(renderer->stats().cpuMs, 0);
+}
+
+TEST_F(RendererGlTest, WithoutACameraOnlyTheSkyIsDrawn) {
+  world.find("Main Camera")->setActive(false);
+  unit("tank", {0, 0, 0});
+  draw();
+  EXPECT_EQ(renderer->stats().drawCalls, 1);
+  auto skyish = [](Rgb c) { return c.b > c.r && c.b > c.g; };
+  EXPECT_EQ(countRows(0, kHeight / 3, skyish), kHeight / 3 * kWidth);
+}
+
+}  // namespace
+}  // namespace kestrel
