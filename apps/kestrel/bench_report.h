@@ -7,11 +7,11 @@ namespace kestrel::app {
 
 struct BenchFigures {
   int frames = 0;
-  double wallSeconds = 0;   // the benchmark's frames, first to last
-  double cpuSeconds = 0;    // process CPU time over those frames (all threads)
-  double renderCpuMs = 0;   // summed Renderer::Stats::cpuMs
-  long drawCalls = 0;       // summed over the frames
-  double startupMs = 0;     // program start to the first frame on screen
+  double wallSeconds = 0;  // the benchmark's frames, first to last
+  double cpuSeconds = 0;   // process CPU time over those frames (all threads)
+  double renderCpuMs = 0;  // summed Renderer::Stats::cpuMs
+  long drawCalls = 0;      // summed over the frames
+  double startupMs = 0;    // program start to the first frame on screen
 };
 
 // Peak resident memory of the process so far, in megabytes.

@@ -115,7 +115,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
   Application::setURLHandler([](const std::string& url) { desktop::openInBrowser(url); });
 
   Random::global().seed(o.seed ? *o.seed : static_cast<uint64_t>(started.time_since_epoch().count()));
-  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir() : std::filesystem::path(o.dataDir));
+  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir()
+                                          : std::filesystem::path(o.dataDir));
   PreferenceStore::setCurrent(&store);
   LaunchSettings::current() = LaunchSettings{o.level, o.heli};
   Input::reset();
@@ -193,9 +194,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       world.frame(dt);
       gameClock += dt;
       renderer.renderFrame(world);
-      if (frame == 1) bench.startupMs = std::chrono::duration<double, std::milli>(
-                                            std::chrono::steady_clock::now() - started)
-                                            .count();
+      if (frame == 1)
+        bench.startupMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       if (o.bench > 0) {
         if (frame == 1) {
           benchStartWall = RealClock::now();

@@ -58,8 +58,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    static const char* const valued[] = {"--data-dir", "--scene", "--level",      "--heli",   "--seed", "--input",
-                                         "--width",    "--height", "--screenshot", "--frames", "--bench"};
+    static const char* const valued[] = {"--data-dir",   "--scene",  "--level", "--heli",
+                                         "--seed",       "--input",  "--width", "--height",
+                                         "--screenshot", "--frames", "--bench"};
     bool known = false;
     for (const char* v : valued) known |= name == v;
     if (!known) {

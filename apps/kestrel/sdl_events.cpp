@@ -27,7 +27,8 @@ SdlEvents::Result SdlEvents::poll(World& world) {
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat && desktop::togglesFullscreen(e.key.keysym.sym, (e.key.keysym.mod & KMOD_ALT) != 0)) {
+        if (!e.key.repeat &&
+            desktop::togglesFullscreen(e.key.keysym.sym, (e.key.keysym.mod & KMOD_ALT) != 0)) {
           window_.toggleFullscreen();
           r.resized = true;
           break;

@@ -89,13 +89,15 @@ void checkDrawn(const Image& im, const char* name) {
       sum += l;
       sq += l * l;
       const int q = (static_cast<int>(im.channel(x, y, 0)) >> 4) << 8 |
-                    (static_cast<int>(im.channel(x, y, 1)) >> 4) << 4 | (static_cast<int>(im.channel(x, y, 2)) >> 4);
+                    (static_cast<int>(im.channel(x, y, 1)) >> 4) << 4 |
+                    (static_cast<int>(im.channel(x, y, 2)) >> 4);
       if (!seen[q]) seen[q] = true, ++colours;
     }
   const double n = static_cast<double>(im.width) * im.height;
   const double spread = std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n)));
   check(spread > 8 && colours >= 16, std::string(name) + " is not blank (brightness spread " +
-                                         std::to_string(spread) + ", " + std::to_string(colours) + " colours)");
+                                         std::to_string(spread) + ", " + std::to_string(colours) +
+                                         " colours)");
 }
 
 }  // namespace
@@ -110,10 +112,11 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work / "data");
   const std::string a = (work / "a.png").string(), b = (work / "b.png").string();
-  const std::vector<std::string> common = {kestrel,    "--scene",  "2",   "--level",    "1",
-                                           "--heli",   "0",        "--seed", "1",       "--width",
-                                           "640",      "--height", "360", "--data-dir", (work / "data").string(),
-                                           "--frames", "30"};
+  const std::vector<std::string> common = {
+      kestrel,    "--scene",  "2",      "--level",    "1",
+      "--heli",   "0",        "--seed", "1",          "--width",
+      "640",      "--height", "360",    "--data-dir", (work / "data").string(),
+      "--frames", "30"};
 
   std::vector<std::string> first = common;
   first.insert(first.end(), {"--screenshot", a});
@@ -146,7 +149,8 @@ int main(int argc, char** argv) {
   // far ground, the bottom band the near scene (the helicopter, the pads), which differ.
   const int band = ib.height / 8;
   const Mean top = rows(ib, 0, band), bottom = rows(ib, ib.height - band, ib.height);
-  const double topBottom = std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b);
+  const double topBottom =
+      std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b);
   check(topBottom > 30, "the top and bottom rows differ (by " + std::to_string(topBottom) + ")");
 
   // The briefing veils the whole screen: the first picture is darker, and the
@@ -158,7 +162,8 @@ int main(int argc, char** argv) {
   double diff = 0;
   int n = 0;
   for (int y = ia.height / 4; y < ia.height * 3 / 4; ++y)
-    for (int x = ia.width / 4; x < ia.width * 3 / 4; ++x, ++n) diff += std::abs(ia.luma(x, y) - ib.luma(x, y));
+    for (int x = ia.width / 4; x < ia.width * 3 / 4; ++x, ++n)
+      diff += std::abs(ia.luma(x, y) - ib.luma(x, y));
   diff /= n;
   check(diff > 10, "the briefing's area differs between the two (mean " + std::to_string(diff) + ")");
   return fails ? 1 : 0;

@@ -21,8 +21,8 @@
 namespace kestrel::desktop {
 
 struct PadState {
-  Vector2 leftStick;   // -1..1, y up (SDL's y axis points down: flip it when filling)
-  Vector2 rightStick;  // likewise
+  Vector2 leftStick;                        // -1..1, y up (SDL's y axis points down: flip it when filling)
+  Vector2 rightStick;                       // likewise
   float leftTrigger = 0, rightTrigger = 0;  // 0..1
   bool a = false, b = false, x = false, y = false;
   bool rightShoulder = false;
@@ -30,7 +30,7 @@ struct PadState {
 };
 
 struct PadOutput {
-  std::vector<int> keys;            // key codes held this frame
+  std::vector<int> keys;             // key codes held this frame
   std::vector<const char*> buttons;  // virtual buttons held this frame
   bool setsAxes = false;             // Joystick mode: the stick owns the axes
   Vector2 axes;                      // "Horizontal", "Vertical"

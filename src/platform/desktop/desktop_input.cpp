@@ -149,7 +149,8 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
         pads_.push_back(c);
-        Log::normal(std::string("controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+        Log::normal(std::string("controller: ") +
+                    (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
       }
       break;
     case SDL_CONTROLLERDEVICEREMOVED:

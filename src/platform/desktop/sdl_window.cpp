@@ -9,7 +9,8 @@ SDL_Window* sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 void requestContext(bool gles) {
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -59,7 +60,9 @@ bool Window::open(const WindowConfig& config, std::string& error) {
   return false;
 }
 
-void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(sdl(window_), &width, &height); }
+void Window::drawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(sdl(window_), &width, &height);
+}
 
 void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(sdl(window_), &width, &height); }
 

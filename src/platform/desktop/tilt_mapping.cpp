@@ -23,11 +23,13 @@ Vector2 mouseDeflection(Vector2 mousePixels, int width, int height) {
   if (width < 1 || height < 1) return {};
   const float hw = static_cast<float>(width) * 0.5f;
   const float hh = static_cast<float>(height) * 0.5f;
-  return {std::clamp((mousePixels.x - hw) / hw, -1.0f, 1.0f), std::clamp((hh - mousePixels.y) / hh, -1.0f, 1.0f)};
+  return {std::clamp((mousePixels.x - hw) / hw, -1.0f, 1.0f),
+          std::clamp((hh - mousePixels.y) / hh, -1.0f, 1.0f)};
 }
 
 Vector2 arrowDeflection(bool up, bool down, bool left, bool right) {
-  return {static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down)};
+  return {static_cast<float>(right) - static_cast<float>(left),
+          static_cast<float>(up) - static_cast<float>(down)};
 }
 
 Vector3 sensorToInput(const float a[3]) {

@@ -155,7 +155,8 @@ void TouchControls::release(const Capture& c) {
 }
 
 bool TouchControls::joystickHeld() const {
-  return std::any_of(captures_.begin(), captures_.end(), [](const Capture& c) { return c.kind == Kind::Stick; });
+  return std::any_of(captures_.begin(), captures_.end(),
+                     [](const Capture& c) { return c.kind == Kind::Stick; });
 }
 
 void TouchControls::releaseAll() {

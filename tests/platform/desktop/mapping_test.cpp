@@ -17,10 +17,10 @@ TEST(KeyMapping, SdlKeysToGameKeyCodes) {
     int code;
   };
   const Case cases[] = {
-      {SDLK_a, 97},       {SDLK_z, 122},       {SDLK_SPACE, 32},    {SDLK_c, 99},      {SDLK_w, 119},
-      {SDLK_m, 109},      {SDLK_1, 49},        {SDLK_3, 51},        {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13},
-      {SDLK_LSHIFT, 304}, {SDLK_RSHIFT, 303},  {SDLK_LCTRL, 306},   {SDLK_UP, 273},    {SDLK_DOWN, 274},
-      {SDLK_RIGHT, 275},  {SDLK_LEFT, 276},    {SDLK_F1, 282},      {SDLK_F12, 293},   {SDLK_KP_0, 256},
+      {SDLK_a, 97},       {SDLK_z, 122},       {SDLK_SPACE, 32},   {SDLK_c, 99},      {SDLK_w, 119},
+      {SDLK_m, 109},      {SDLK_1, 49},        {SDLK_3, 51},       {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13},
+      {SDLK_LSHIFT, 304}, {SDLK_RSHIFT, 303},  {SDLK_LCTRL, 306},  {SDLK_UP, 273},    {SDLK_DOWN, 274},
+      {SDLK_RIGHT, 275},  {SDLK_LEFT, 276},    {SDLK_F1, 282},     {SDLK_F12, 293},   {SDLK_KP_0, 256},
       {SDLK_KP_9, 265},   {SDLK_CAPSLOCK, -1}, {SDLK_UNKNOWN, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(keyCodeFor(c.sdl), c.code) << "SDL key " << c.sdl;
@@ -99,20 +99,66 @@ TEST(ControllerMapping, ButtonsTable) {
     return p;
   };
   const Case cases[] = {
-      {"A climbs (space) in Buttons mode", with([](PadState& p) { p.a = true; }), FlightMode::Buttons, true, {32}, {}},
-      {"A climbs (left shift) with the stick", with([](PadState& p) { p.a = true; }), FlightMode::Joystick, true,
-       {304}, {}},
-      {"A outside play is for the UI", with([](PadState& p) { p.a = true; }), FlightMode::Buttons, false, {}, {}},
-      {"B descends (c) in Buttons mode", with([](PadState& p) { p.b = true; }), FlightMode::Buttons, true, {'c'}, {}},
-      {"B descends (space) in Tilt mode", with([](PadState& p) { p.b = true; }), FlightMode::Tilt, true, {32}, {}},
-      {"Start is the back key", with([](PadState& p) { p.start = true; }), FlightMode::Buttons, false, {27}, {}},
-      {"Back is the back key", with([](PadState& p) { p.back = true; }), FlightMode::Joystick, true, {27}, {}},
-      {"triggers fire", with([](PadState& p) { p.rightTrigger = 0.8f, p.leftTrigger = 0.9f; }), FlightMode::Buttons,
-       true, {}, {"MachineGun", "BombFire"}},
-      {"light trigger touch does not", with([](PadState& p) { p.rightTrigger = 0.3f; }), FlightMode::Buttons, true,
-       {}, {}},
-      {"X Y RB missiles", with([](PadState& p) { p.x = p.y = p.rightShoulder = true; }), FlightMode::Buttons, true,
-       {}, {"Missile1", "Missile2", "Missile3"}},
+      {"A climbs (space) in Buttons mode",
+       with([](PadState& p) { p.a = true; }),
+       FlightMode::Buttons,
+       true,
+       {32},
+       {}},
+      {"A climbs (left shift) with the stick",
+       with([](PadState& p) { p.a = true; }),
+       FlightMode::Joystick,
+       true,
+       {304},
+       {}},
+      {"A outside play is for the UI",
+       with([](PadState& p) { p.a = true; }),
+       FlightMode::Buttons,
+       false,
+       {},
+       {}},
+      {"B descends (c) in Buttons mode",
+       with([](PadState& p) { p.b = true; }),
+       FlightMode::Buttons,
+       true,
+       {'c'},
+       {}},
+      {"B descends (space) in Tilt mode",
+       with([](PadState& p) { p.b = true; }),
+       FlightMode::Tilt,
+       true,
+       {32},
+       {}},
+      {"Start is the back key",
+       with([](PadState& p) { p.start = true; }),
+       FlightMode::Buttons,
+       false,
+       {27},
+       {}},
+      {"Back is the back key",
+       with([](PadState& p) { p.back = true; }),
+       FlightMode::Joystick,
+       true,
+       {27},
+       {}},
+      {"triggers fire",
+       with([](PadState& p) { p.rightTrigger = 0.8f, p.leftTrigger = 0.9f; }),
+       FlightMode::Buttons,
+       true,
+       {},
+       {"MachineGun", "BombFire"}},
+      {"light trigger touch does not",
+       with([](PadState& p) { p.rightTrigger = 0.3f; }),
+       FlightMode::Buttons,
+       true,
+       {},
+       {}},
+      {"X Y RB missiles",
+       with([](PadState& p) { p.x = p.y = p.rightShoulder = true; }),
+       FlightMode::Buttons,
+       true,
+       {},
+       {"Missile1", "Missile2", "Missile3"}},
   };
   for (const Case& c : cases) {
     const PadOutput out = mapPad(c.pad, c.mode, c.flying);
@@ -147,7 +193,7 @@ TEST(TiltMapping, DeflectionToGravity) {
 TEST(TiltMapping, MouseArrowsSensorAndPriority) {
   EXPECT_EQ(mouseDeflection({400, 300}, 800, 600).x, 0);
   EXPECT_EQ(mouseDeflection({800, 0}, 800, 600).x, 1);
-  EXPECT_EQ(mouseDeflection({800, 0}, 800, 600).y, 1);   // top is forward
+  EXPECT_EQ(mouseDeflection({800, 0}, 800, 600).y, 1);     // top is forward
   EXPECT_EQ(mouseDeflection({-50, 900}, 800, 600).y, -1);  // clamped
   EXPECT_EQ(mouseDeflection({10, 10}, 0, 0).x, 0);
   EXPECT_EQ(arrowDeflection(true, false, true, false).x, -1);

@@ -29,10 +29,14 @@ TEST_F(MissionTouchTest, ControlsCarryTheirModesKeysAndButtons) {
     int key;
   };
   const KeyCase keys[] = {
-      {"Canvas/GamePlayPanel/ButtonsControl/ClimbPad", 32},   {"Canvas/GamePlayPanel/ButtonsControl/DescendPad", 99},
-      {"Canvas/GamePlayPanel/ButtonsControl/ForwardPad", 119}, {"Canvas/GamePlayPanel/ButtonsControl/BackPad", 115},
-      {"Canvas/GamePlayPanel/ButtonsControl/YawLeftPad", 113}, {"Canvas/GamePlayPanel/ButtonsControl/YawRightPad", 101},
-      {"Canvas/GamePlayPanel/JoystickControl/ClimbBtn", 304},  {"Canvas/GamePlayPanel/JoystickControl/DescendBtn", 32},
+      {"Canvas/GamePlayPanel/ButtonsControl/ClimbPad", 32},
+      {"Canvas/GamePlayPanel/ButtonsControl/DescendPad", 99},
+      {"Canvas/GamePlayPanel/ButtonsControl/ForwardPad", 119},
+      {"Canvas/GamePlayPanel/ButtonsControl/BackPad", 115},
+      {"Canvas/GamePlayPanel/ButtonsControl/YawLeftPad", 113},
+      {"Canvas/GamePlayPanel/ButtonsControl/YawRightPad", 101},
+      {"Canvas/GamePlayPanel/JoystickControl/ClimbBtn", 304},
+      {"Canvas/GamePlayPanel/JoystickControl/DescendBtn", 32},
   };
   for (const KeyCase& c : keys) {
     GameObject* g = world.findByPath(c.path);
@@ -58,8 +62,9 @@ TEST_F(MissionTouchTest, ControlsCarryTheirModesKeysAndButtons) {
     ASSERT_NE(b, nullptr) << path;
     EXPECT_EQ(b->buttonName, c.button) << path;
   }
-  EXPECT_NE(world.findByPath("Canvas/GamePlayPanel/JoystickControl/JoystickArea")->getComponent<TouchJoystick>(),
-            nullptr);
+  EXPECT_NE(
+      world.findByPath("Canvas/GamePlayPanel/JoystickControl/JoystickArea")->getComponent<TouchJoystick>(),
+      nullptr);
 }
 
 TEST_F(MissionTouchTest, ClimbPadHoldsSpaceInPlay) {

@@ -20,7 +20,8 @@ class TouchControlsTest : public UiTest {
     stickObject = &rect("Stick", c, {200, 200}, {0, 0});  // centre (640, 360), radius 100
     stick = &stickObject->addComponent<TouchJoystick>();
     stick->deadZone = 0.2f;
-    rect("Fire", c, {100, 100}, {300, 0}).addComponent<TouchButton>().buttonName = "MachineGun";  // x 890..990
+    rect("Fire", c, {100, 100}, {300, 0}).addComponent<TouchButton>().buttonName =
+        "MachineGun";                                    // x 890..990
     uiButton = &button("Menu", c, {40, 40}, {-250, 0});  // over the pad's right part: x 370..410
   }
   ~TouchControlsTest() override { Input::reset(); }
@@ -78,12 +79,12 @@ TEST_F(TouchControlsTest, StickAxesFollowTheOffsetAndReturnToZero) {
   };
   // Radius 100 around (640, 360), dead zone 0.2: values ramp from 0 at 20 px to 1 at the rim.
   const Case cases[] = {
-      {{640, 360}, 0, 0},        // centre
-      {{655, 360}, 0, 0},        // inside the dead zone
-      {{740, 360}, 1, 0},        // right rim
-      {{640, 260}, 0, 1},        // top rim is up (+1)
-      {{600, 360}, -0.25f, 0},   // 40 px left: (0.4 - 0.2) / 0.8
-      {{640, 900}, 0, -1},       // far below: clamped to the rim
+      {{640, 360}, 0, 0},       // centre
+      {{655, 360}, 0, 0},       // inside the dead zone
+      {{740, 360}, 1, 0},       // right rim
+      {{640, 260}, 0, 1},       // top rim is up (+1)
+      {{600, 360}, -0.25f, 0},  // 40 px left: (0.4 - 0.2) / 0.8
+      {{640, 900}, 0, -1},      // far below: clamped to the rim
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "at " << c.point.x << "," << c.point.y);
