@@ -23,7 +23,8 @@ void requestContext(bool gles) {
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(sdl(window_));
-  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays up (with the GL library held in open()) until the
+  // process ends: its teardown would unload the driver, see open().
 }
 
 bool Window::open(const WindowConfig& config, std::string& error) {
@@ -31,7 +32,6 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return false;
   }
-  sdlStarted_ = true;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   for (bool gles : {false, true}) {
@@ -48,6 +48,11 @@ bool Window::open(const WindowConfig& config, std::string& error) {
       SDL_DestroyWindow(w);
       continue;
     }
+    // Holds the GL library past the window's end: closing the last GL window
+    // would unload the driver, and a leak checker then reports the driver's
+    // own caches (reachable only from its globals) as leaks. The process's
+    // end frees them.
+    SDL_GL_LoadLibrary(nullptr);
     window_ = w;
     context_ = c;
     windowId_ = SDL_GetWindowID(w);

@@ -44,7 +44,6 @@ class Window {
   void* context_ = nullptr;  // SDL_GLContext
   uint32_t windowId_ = 0;
   bool fullscreen_ = false;
-  bool sdlStarted_ = false;
   std::string contextName_;
 };
 
