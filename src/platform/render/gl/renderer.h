@@ -2,8 +2,8 @@
 // The OpenGL renderer: draws a World as its main camera sees it (sky, terrain,
 // water, models, shadows, particles), then the UI over it (the retained
 // widgets and the immediate GUI's draw list). Needs a current OpenGL 3.3 core
-// context (the shaders also compile as GLSL ES 3.00); the front end owns the
-// window and the context. No GL type appears in this header.
+// context with a depth buffer (the shaders also compile as GLSL ES 3.00); the
+// front end owns the window and the context. No GL type appears in this header.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +34,7 @@ class Renderer {
   // One frame: the 3D scene from Camera::main() (the sky alone without one), then the UI.
   void renderFrame(World& world);
   const Stats& stats() const;
-  // The last frame's pixels, RGBA8, top row first.
+  // The last frame's pixels, RGBA8, top row first (read before swapping buffers).
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
  private:

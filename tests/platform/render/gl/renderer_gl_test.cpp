@@ -22,6 +22,7 @@
 #include "platform/render/environment.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/render/model_renderer.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/terrain.h"
 
 namespace kestrel {
@@ -179,6 +180,43 @@ TEST_F(RendererGlTest, HundredsOfOneModelCostOneDrawCall) {
   EXPECT_GE(renderer->stats().triangles, oneUnitTriangles + 250 * truck) << "most of them in view";
   EXPECT_LT(renderer->stats().drawCalls, 12);
   EXPECT_GT(renderer->stats().cpuMs, 0);
+}
+
+TEST_F(RendererGlTest, ParticlesDrawInOneBatchPerBlendMode) {
+  draw();
+  const int empty = renderer->stats().drawCalls;
+  const std::vector<uint8_t> before = pixels;
+  struct Case {
+    const char* fx;
+    Vector3 at;
+  } cases[] = {
+      {R"({"burst": 150, "lifetime": 5, "speed": 0, "size": 3, "color": [0.2, 0.2, 0.2, 0.8]})", {-4, 3, 0}},
+      {R"({"burst": 80, "lifetime": 5, "speed": 0, "size": 3, "color": [1, 0.5, 0.1, 1],
+                    "blend": "additive"})",
+       {4, 3, 0}}};
+  for (const Case& k : cases) {
+    std::string error;
+    auto& e = world.createObject("fx").addComponent<ParticleEmitter>();
+    e.effect = Asset<ParticleEffect>(ParticleEffect::parse("fx", k.fx, "fx", error));
+    ASSERT_TRUE(e.effect) << error;
+    e.transform().setPosition(k.at);
+    e.play();
+  }
+  draw();
+  EXPECT_EQ(renderer->stats().drawCalls, empty + 2) << "one for smoke, one for fire";
+  // Smoke darkens where it stands, fire brightens and reddens.
+  auto luma = [](Rgb c) { return c.r + c.g + c.b; };
+  auto pixelOf = [&](Vector3 world, const std::vector<uint8_t>& image) {
+    Vector3 p = Camera::main()->worldToScreenPoint(world);  // from the bottom-left corner
+    int x = static_cast<int>(p.x), y = kHeight - 1 - static_cast<int>(p.y);
+    const uint8_t* q = &image[(static_cast<size_t>(y) * kWidth + x) * 4];
+    return Rgb{q[0], q[1], q[2]};
+  };
+  Rgb smokeBefore = pixelOf(cases[0].at, before), smoke = pixelOf(cases[0].at, pixels);
+  Rgb fireBefore = pixelOf(cases[1].at, before), fire = pixelOf(cases[1].at, pixels);
+  EXPECT_LT(luma(smoke), luma(smokeBefore) - 60);
+  EXPECT_GT(fire.r, fireBefore.r + 60);
+  EXPECT_GT(luma(fire), luma(fireBefore) + 60);
 }
 
 TEST_F(RendererGlTest, WithoutACameraOnlyTheSkyIsDrawn) {
