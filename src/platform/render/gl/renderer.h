@@ -17,9 +17,9 @@ class World;
 class Renderer {
  public:
   struct Stats {
-    int drawCalls = 0;   // in the last frame
+    int drawCalls = 0;  // in the last frame
     int triangles = 0;
-    double cpuMs = 0;    // CPU time spent in renderFrame
+    double cpuMs = 0;  // CPU time spent in renderFrame
   };
 
   Renderer();
@@ -43,6 +43,7 @@ class Renderer {
 };
 
 // Writes RGBA8 pixels (top row first) as a PNG file.
-bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error);
+bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+             std::string& error);
 
 }  // namespace kestrel
