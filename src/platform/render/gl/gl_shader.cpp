@@ -18,7 +18,8 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     char log[2048];
     GLsizei n = 0;
     glGetShaderInfoLog(s, sizeof log, &n, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log, n);
+    error =
+        std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + std::string(log, n);
     glDeleteShader(s);
     return 0;
   }
