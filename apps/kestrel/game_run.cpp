@@ -17,6 +17,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/desktop/desktop_input.h"
+#include "platform/desktop/pad_navigator.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/input/input.h"
@@ -36,7 +37,10 @@
 namespace kestrel::app {
 namespace {
 
+using desktop::PadNavigator;
+
 constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr int kMenuScene = 1, kMissionScene = 2;
 
 // OpenAL on the default device; with no device it falls back to the null
 // backend with one log line, and the game runs silent.
@@ -140,13 +144,18 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       return 1;
     }
     AudioSource& click = makeClickSource(world);
-    if (o.scene >= world.sceneCount()) {
-      std::fprintf(stderr, "kestrel: --scene %d is not in this build (it has %d scenes)\n", o.scene,
+    if (o.scene && *o.scene >= world.sceneCount()) {
+      std::fprintf(stderr, "kestrel: --scene %d is not in this build (it has %d scenes)\n", *o.scene,
                    world.sceneCount());
       PreferenceStore::setCurrent(nullptr);
       return 2;
     }
-    world.loadSceneNow(o.scene);
+    if (o.scene) {
+      world.loadSceneNow(*o.scene);
+    } else if (!world.loadSceneNow(kMenuScene) || PadNavigator::buttons(world).empty()) {
+      // A menu with nothing to click is a placeholder: go straight to the mission.
+      world.loadSceneNow(kMissionScene);
+    }
 
     desktop::DesktopInput devices;
     devices.open();

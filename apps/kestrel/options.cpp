@@ -19,8 +19,9 @@ const char* usage() {
          "               [--data-dir DIR] [--scene N] [--level L] [--heli H] [--seed N]\n"
          "               [--input FILE] [--screenshot FILE --frames N] [--bench N]\n"
          "Plays Kestrel in a window.\n"
-         "  --scene N          build index: 1 the menu, 2 the mission (default 2, level 1,\n"
-         "                     helicopter 0, while the menu is a placeholder)\n"
+         "  --scene N          build index: 1 the menu, 2 the mission (default: the menu once\n"
+         "                     it has buttons; today the mission, level 1, helicopter 0, as\n"
+         "                     the menu is a placeholder)\n"
          "  --level L --heli H the mission's level (from 1) and helicopter (from 0)\n"
          "  --input FILE       an input script (as kestrel-sim's), played on the real clock\n"
          "  --screenshot FILE  renders --frames N frames (default 1) on a fixed 1/60 s clock,\n"
@@ -95,7 +96,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!whole(value, s)) return bad("a whole number");
       o.seed = s;
     } else if (name == "--scene") {
-      if (!count(o.scene, 0, 1000, "a build index")) return false;
+      int scene = 0;
+      if (!count(scene, 0, 1000, "a build index")) return false;
+      o.scene = scene;
     } else if (name == "--level") {
       if (!count(o.level, 1, 1000, "a level from 1")) return false;
     } else if (name == "--heli") {

@@ -10,11 +10,11 @@ namespace kestrel::app {
 
 struct Options {
   std::string dataDir;  // empty: the default data folder
-  // Build index: 1 the menu, 2 the mission. The menu is a placeholder for
-  // now, so the game starts in the mission unless told otherwise.
-  int scene = 2;
-  int level = 1;
-  int heli = 0;
+  // Build index: 1 the menu, 2 the mission. None: the menu when it has
+  // buttons to click, else the mission (the menu is a placeholder for now).
+  std::optional<int> scene;
+  int level = -1;                // from 1; -1: the scene's own (the menu's choice, else level 1)
+  int heli = -1;                 // from 0; -1 likewise (else helicopter 0)
   std::optional<uint64_t> seed;  // none: from the clock
   std::string input;             // input script, played on the real clock
   bool fullscreen = false;
