@@ -19,6 +19,18 @@ json readFile(const std::filesystem::path& file, std::string& error) {
   return doc;
 }
 
+bool readText(const std::filesystem::path& file, std::string& text, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  text = bytes.str();
+  return true;
+}
+
 std::string readNumber(const json& v, const char* field, float lo, float hi, float& out) {
   if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi)
     return std::string(field) + " must be a number from " + std::to_string(lo) + " to " + std::to_string(hi) +

@@ -16,6 +16,8 @@ using json = nlohmann::json;
 
 // The parsed file, or a discarded value with `error` set.
 json readFile(const std::filesystem::path& file, std::string& error);
+// The file's bytes; false with "cannot read <file>" in `error`.
+bool readText(const std::filesystem::path& file, std::string& text, std::string& error);
 
 std::string readNumber(const json& v, const char* field, float lo, float hi, float& out);
 std::string readVector3(const json& v, const char* field, Vector3& out);

@@ -133,12 +133,8 @@ std::shared_ptr<const Model> Model::load(const std::string& name) {
   std::filesystem::path file = cache.dir / "models" / (name + ".json");
   std::string error;
   std::shared_ptr<const Model> model;
-  json probe = render_json::readFile(file, error);
-  if (!error.empty()) {
-    error = file.string() + " " + error;
-  } else {
-    model = parse(name, probe.dump(), file.string(), error);
-  }
+  std::string text;
+  if (render_json::readText(file, text, error)) model = parse(name, text, file.string(), error);
   if (!model) Log::error("Models: " + error + "; model '" + name + "' not loaded");
   cache.models.emplace(name, model);  // a broken file is reported once
   return model;

@@ -1,8 +1,6 @@
 #include "platform/render/particle_effect.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/content.h"
 #include "platform/core/log.h"
@@ -45,15 +43,11 @@ std::string readField(const std::string& key, const json& v, ParticleEffect& e) 
   if (key == "speed") return readRange(v, "speed", 10000, e.speed);
   if (key == "spread") return render_json::readNumber(v, "spread", 0, 180, e.spread);
   if (key == "size") {
-    ParticleEffect::Range r;
-    std::string p = v.is_array() && v.size() == 2
-                        ? render_json::readNumber(v[0], "size", 0, 1000, r.min)
-                        : (v.is_number() ? render_json::readNumber(v, "size", 0, 1000, r.min)
-                                         : "size must be a number or [start, end], got " + v.dump());
-    r.max = r.min;
-    if (p.empty() && v.is_array()) p = render_json::readNumber(v[1], "size", 0, 1000, r.max);
-    e.sizeStart = r.min;
-    e.sizeEnd = r.max;
+    // [start, end]: either may be the larger (smoke grows, a flash shrinks).
+    bool pair = v.is_array() && v.size() == 2;
+    if (!pair && !v.is_number()) return "size must be a number or [start, end], got " + v.dump();
+    std::string p = render_json::readNumber(pair ? v[0] : v, "size", 0, 1000, e.sizeStart);
+    if (p.empty()) p = render_json::readNumber(pair ? v[1] : v, "size", 0, 1000, e.sizeEnd);
     return p;
   }
   if (key == "color") {
@@ -123,14 +117,8 @@ std::shared_ptr<const ParticleEffect> ParticleEffect::load(const std::string& na
   std::filesystem::path file = dir / "effects" / (name + ".json");
   std::string error;
   std::shared_ptr<const ParticleEffect> effect;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-  } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    effect = parse(name, text.str(), file.string(), error);
-  }
+  std::string text;
+  if (render_json::readText(file, text, error)) effect = parse(name, text, file.string(), error);
   if (!effect) Log::error("Effects: " + error + "; effect '" + name + "' not loaded");
   cache.emplace(name, effect);
   return effect;

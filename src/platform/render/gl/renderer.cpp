@@ -27,25 +27,24 @@ constexpr float kShadowAlpha = 0.55f;
 constexpr float kWaterExtent = 4;   // the sea reaches this many terrain sizes, into the fog
 constexpr int kParticleFloats = 9;  // position, corner, colour
 
-// The sky and light when the scene has no Environment.
+// The sky and light of a frame, in the form the shaders take.
 struct Look {
-  Color top{0.25f, 0.45f, 0.8f}, horizon{0.72f, 0.82f, 0.92f}, fog{0.72f, 0.82f, 0.92f};
-  float fogStart = 300, fogEnd = 1800;
-  Vector3 toLight = Vector3(0.4f, 1, -0.35f).normalized();
-  Color light{1, 0.96f, 0.88f}, ambient{0.38f, 0.42f, 0.5f};
+  Color top, horizon, fog;
+  float fogStart = 0, fogEnd = 0;
+  Vector3 toLight{0, 1, 0};
+  Color light, ambient;
 
-  static Look of(const Environment* e) {
+  static Look of(const Environment& e) {
     Look l;
-    if (!e) return l;
-    l.top = e->skyTopColor;
-    l.horizon = e->skyHorizonColor;
-    l.fog = e->fogColor;
-    l.fogStart = e->fogStart;
-    l.fogEnd = e->fogEnd;
-    Vector3 to = -e->lightDirection.normalized();
+    l.top = e.skyTopColor;
+    l.horizon = e.skyHorizonColor;
+    l.fog = e.fogColor;
+    l.fogStart = e.fogStart;
+    l.fogEnd = e.fogEnd;
+    Vector3 to = -e.lightDirection.normalized();
     if (to.sqrMagnitude() > 0) l.toLight = to;
-    l.light = e->lightColor;
-    l.ambient = e->ambientColor;
+    l.light = e.lightColor;
+    l.ambient = e.ambientColor;
     return l;
   }
 };
@@ -338,7 +337,9 @@ struct Renderer::Impl {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Camera* camera = Camera::main();
     FrameView v = FrameView::of(camera, static_cast<float>(width) / static_cast<float>(height));
-    Look look = Look::of(Environment::find(world));
+    const Environment* environment = Environment::find(world);
+    Look look =
+        environment ? Look::of(*environment) : Look::of(Environment());  // a scene without one: the defaults
     drawSky(v, look);
     if (camera) {
       drawScene(world, v, look);
