@@ -1,9 +1,9 @@
 #pragma once
-// Terrain: a square height field centred on its object's position (x and z;
-// its y is the height of sea level's reference, usually 0), made from a
-// deterministic value noise of `seed`, flat at height 0 within flatRadius of
-// the centre (where the start pad sits) and rising into hills beyond
-// blendDistance more. Land is coloured by height: shore sand near the water,
+// Terrain: a square height field centred on its object's position (its y is
+// the height of the flat centre, usually 0; rotation and scale are ignored),
+// made from a deterministic value noise of `seed`: flat within flatRadius of
+// the centre (where the start pad sits), rising into hills over the next
+// blendDistance. Land is coloured by height: shore sand near the water,
 // grass, rock, then snow; the water is a plane at waterLevel.
 //
 // heightAt follows the same triangles the renderer draws (each grid cell cut

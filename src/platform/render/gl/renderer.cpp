@@ -24,8 +24,9 @@ namespace {
 
 constexpr float kShadowFadeHeight = 40;  // metres above the ground at which a blob shadow is gone
 constexpr float kShadowAlpha = 0.55f;
-constexpr float kWaterExtent = 4;   // the sea reaches this many terrain sizes, into the fog
-constexpr int kParticleFloats = 9;  // position, corner, colour
+constexpr float kShadowLift = 0.12f;  // metres: over flat props on the ground, like the helipad
+constexpr float kWaterExtent = 4;     // the sea reaches this many terrain sizes, into the fog
+constexpr int kParticleFloats = 9;    // position, corner, colour
 
 // The sky and light of a frame, in the form the shaders take.
 struct Look {
@@ -276,7 +277,7 @@ struct Renderer::Impl {
     float fade = 1 - std::max(height, 0.0f) / kShadowFadeHeight;
     if (fade <= 0) return;
     float r = radius * (1 + 0.01f * std::max(height, 0.0f));
-    Vector3 centre{at.x, floor + 0.05f, at.z};
+    Vector3 centre{at.x, floor + kShadowLift, at.z};
     if (!v.sees(centre, r)) return;
     pushInstance(shadows, Matrix4x4::translate(centre) * Matrix4x4::scale({r, 1, r}),
                  Color(0, 0, 0, kShadowAlpha * fade), true, 0, true);
