@@ -87,7 +87,11 @@ struct Renderer::Impl {
   } particle{};
 
   // One mesh per model, built the first time the model is drawn.
-  std::unordered_map<const Model*, std::unique_ptr<gl::LitMesh>> modelMeshes;
+  struct ModelMesh {
+    std::string name;
+    gl::LitMesh mesh;
+  };
+  std::unordered_map<const Model*, std::unique_ptr<ModelMesh>> modelMeshes;
   // Terrain meshes by shape; the object's position is applied per draw.
   std::unordered_map<uint64_t, std::unique_ptr<gl::LitMesh>> terrainMeshes;
   gl::LitMesh disc, square;
@@ -149,11 +153,15 @@ struct Renderer::Impl {
 
   gl::LitMesh& meshOf(const Model& model) {
     auto& slot = modelMeshes[&model];
-    if (!slot) {
-      slot = std::make_unique<gl::LitMesh>();
-      slot->upload(model.vertices(), instanceBuffer);
+    // A model freed and another made at its address (a content folder
+    // change) gets its own mesh: the name and size tell them apart.
+    if (!slot || slot->name != model.name() ||
+        slot->mesh.vertexCount() != static_cast<int>(model.vertices().size())) {
+      slot = std::make_unique<ModelMesh>();
+      slot->name = model.name();
+      slot->mesh.upload(model.vertices(), instanceBuffer);
     }
-    return *slot;
+    return slot->mesh;
   }
 
   gl::LitMesh& meshOf(const Terrain& terrain) {
