@@ -219,6 +219,31 @@ TEST_F(RendererGlTest, ParticlesDrawInOneBatchPerBlendMode) {
   EXPECT_GT(luma(fire), luma(fireBefore) + 60);
 }
 
+TEST_F(RendererGlTest, ShadowCastersDarkenTheGroundBelowUntilHighUp) {
+  // The camera looks down past a hovering tank at the ground point under it.
+  const Vector3 ground{0, 0, 0};
+  draw();
+  Vector3 p = Camera::main()->worldToScreenPoint(ground);
+  const int x = static_cast<int>(p.x), y = kHeight - 1 - static_cast<int>(p.y);
+  auto luma = [](Rgb c) { return c.r + c.g + c.b; };
+  const int bare = luma(at(x, y));
+  auto& tank = unit("tank", ground);
+  struct Case {
+    float height;
+    bool castShadow;
+    bool darker;
+  } cases[] = {{4, true, true}, {4, false, false}, {60, true, false}};
+  for (const Case& k : cases) {
+    tank.castShadow = k.castShadow;
+    tank.transform().setPosition({ground.x, k.height, ground.z});
+    draw();
+    if (k.darker)
+      EXPECT_LT(luma(at(x, y)), bare - 40) << k.height;
+    else
+      EXPECT_NEAR(luma(at(x, y)), bare, 3) << k.height << (k.castShadow ? "" : " (casts none)");
+  }
+}
+
 TEST_F(RendererGlTest, WithoutACameraOnlyTheSkyIsDrawn) {
   world.find("Main Camera")->setActive(false);
   unit("tank", {0, 0, 0});
