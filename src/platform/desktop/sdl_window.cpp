@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 namespace kestrel::desktop {
 namespace {
@@ -21,6 +22,7 @@ void requestContext(bool gles) {
 }  // namespace
 
 Window::~Window() {
+  for (void* f : fences_) reinterpret_cast<PFNGLDELETESYNCPROC>(deleteSync_)(static_cast<GLsync>(f));
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(sdl(window_));
   // SDL's video stays up (with the GL library held in open()) until the
@@ -58,6 +60,10 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     windowId_ = SDL_GetWindowID(w);
     fullscreen_ = config.fullscreen;
     contextName_ = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    fenceSync_ = SDL_GL_GetProcAddress("glFenceSync");
+    clientWaitSync_ = SDL_GL_GetProcAddress("glClientWaitSync");
+    deleteSync_ = SDL_GL_GetProcAddress("glDeleteSync");
+    if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) fenceSync_ = clientWaitSync_ = deleteSync_ = nullptr;
     setVsync(config.vsync);
     error.clear();
     return true;
@@ -82,6 +88,19 @@ void Window::toggleFullscreen() {
   SDL_SetWindowFullscreen(sdl(window_), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(sdl(window_)); }
+void Window::swap() {
+  SDL_GL_SwapWindow(sdl(window_));
+  if (!fenceSync_) return;
+  auto fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(fenceSync_);
+  auto clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(clientWaitSync_);
+  auto deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(deleteSync_);
+  if (GLsync f = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(f);
+  while (static_cast<int>(fences_.size()) > kFramesInFlight) {
+    auto oldest = static_cast<GLsync>(fences_.front());
+    clientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // a second at most, in ns
+    deleteSync(oldest);
+    fences_.pop_front();
+  }
+}
 
 }  // namespace kestrel::desktop

@@ -4,6 +4,7 @@
 // type appears here.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace kestrel::desktop {
@@ -34,7 +35,11 @@ class Window {
   void setVsync(bool on);
   void toggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
+  // Shows the frame. At most kFramesInFlight frames are queued behind it: a
+  // driver that does not block on swaps (software GL off-screen, vsync off)
+  // would otherwise queue frames, and their memory, without bound.
   void swap();
+  static constexpr int kFramesInFlight = 2;
   // "OpenGL 3.3 core" or "OpenGL ES 3.0", and the driver's renderer string.
   const std::string& contextName() const { return contextName_; }
   uint32_t windowId() const { return windowId_; }
@@ -45,6 +50,11 @@ class Window {
   uint32_t windowId_ = 0;
   bool fullscreen_ = false;
   std::string contextName_;
+  // GL fence syncs of the frames in flight, oldest first, and the entry points.
+  std::deque<void*> fences_;
+  void* fenceSync_ = nullptr;
+  void* clientWaitSync_ = nullptr;
+  void* deleteSync_ = nullptr;
 };
 
 }  // namespace kestrel::desktop
