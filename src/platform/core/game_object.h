@@ -125,5 +125,4 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
-
 }  // namespace kestrel
