@@ -165,7 +165,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
 
     const int frames = o.bench > 0 ? o.bench : o.frames;  // 0: until asked to quit
     BenchFigures bench;
-    double benchStartWall = 0, benchStartCpu = 0;
+    double benchStartWall = 0, benchStartCpu = 0, benchStartLoopCpu = 0;
     bool paused = false, audioWasPaused = false;
     uint64_t frame = 0;
     double gameClock = 0;
@@ -210,6 +210,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         if (frame == 1) {
           benchStartWall = RealClock::now();
           benchStartCpu = processCpuSeconds();
+          benchStartLoopCpu = threadCpuSeconds();
         } else {
           bench.renderCpuMs += renderer.stats().cpuMs;
           bench.drawCalls += renderer.stats().drawCalls;
@@ -233,6 +234,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       // The first frame (shader and texture uploads) counts as start-up, not as a bench frame.
       bench.wallSeconds = RealClock::now() - benchStartWall;
       bench.cpuSeconds = processCpuSeconds() - benchStartCpu;
+      bench.loopCpuSeconds = threadCpuSeconds() - benchStartLoopCpu;
       printBench(bench, stdout);
     }
     store.flush();  // an orderly exit keeps the settings
