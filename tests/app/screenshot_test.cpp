@@ -1,7 +1,6 @@
 // Runs the windowed game off-screen twice (the briefing over the scene, then
 // the mission after its start button) and checks the pictures: something is
-// drawn, the far and near parts of the view differ, and the briefing's veil
-// is gone once play starts.
+// drawn, sky over ground, and the briefing's veil gone once play starts.
 // Exits 77 (skipped) when the machine cannot give the game a GL context.
 //
 // usage: screenshot_test KESTREL SCRIPT WORKDIR
@@ -145,10 +144,15 @@ int main(int argc, char** argv) {
   checkDrawn(ia, "a.png (briefing)");
   checkDrawn(ib, "b.png (in play)");
 
-  // In play the chase camera looks down on the helicopter: the top band is the
-  // far ground, the bottom band the near scene (the helicopter, the pads), which differ.
+  // In play: sky over ground. The top band is mostly sky (blue at least as
+  // strong as red, brighter than the ground); the bottom band is the ground near
+  // the helicopter, another colour.
   const int band = ib.height / 8;
   const Mean top = rows(ib, 0, band), bottom = rows(ib, ib.height - band, ib.height);
+  check(top.b >= top.r && top.luma > bottom.luma, "the top rows are sky-like (blue " + std::to_string(top.b) +
+                                                      ", red " + std::to_string(top.r) + ", brightness " +
+                                                      std::to_string(top.luma) + " over the bottom's " +
+                                                      std::to_string(bottom.luma) + ")");
   const double topBottom =
       std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b);
   check(topBottom > 30, "the top and bottom rows differ (by " + std::to_string(topBottom) + ")");
