@@ -12,27 +12,28 @@ PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying) {
   const Vector2 left = stickWithDeadZone(pad.leftStick);
   const Vector2 right = stickWithDeadZone(pad.rightStick);
 
+  auto tiltBy = [&out](Vector2 v) {
+    if (out.tilts || (v.x == 0 && v.y == 0)) return;
+    out.tilts = true;
+    out.tilt = v;
+  };
   switch (mode) {
     case FlightMode::Buttons:
       if (left.y > kStickKeyThreshold) out.keys.push_back('w');
       if (left.y < -kStickKeyThreshold) out.keys.push_back('s');
-      if (left.x < -kStickKeyThreshold) out.keys.push_back('q');
-      if (left.x > kStickKeyThreshold) out.keys.push_back('e');
+      tiltBy({left.x, 0});
+      if (right.x < -kStickKeyThreshold) out.keys.push_back('q');
+      if (right.x > kStickKeyThreshold) out.keys.push_back('e');
       break;
     case FlightMode::Joystick:
       out.setsAxes = true;
       out.axes = left;
+      tiltBy(right);
       break;
     case FlightMode::Tilt:
-      if (left.x != 0 || left.y != 0) {
-        out.tilts = true;
-        out.tilt = left;
-      }
+      tiltBy(left);
+      tiltBy(right);
       break;
-  }
-  if (!out.tilts && (right.x != 0 || right.y != 0)) {
-    out.tilts = true;
-    out.tilt = right;
   }
 
   // Climb and descend: the Buttons mode's pads use space and c, the stick modes two fixed codes.

@@ -2,10 +2,12 @@
 // A game controller's state to the game's input, without SDL: the front end
 // fills PadState from SDL_GameController and applies PadOutput.
 //
-//   left stick     Buttons mode: w/s (forward/back) and q/e (yaw) past half way;
+//   left stick     Buttons mode: w/s (forward/back) past half way, sideways
+//                  tilts (that mode strafes by tilt);
 //                  Joystick mode: the axes "Horizontal"/"Vertical";
-//                  Tilt mode: tilts (as the right stick)
-//   right stick    tilts the emulated accelerometer (any mode)
+//                  Tilt mode: tilts
+//   right stick    Buttons mode: q/e (yaw) past half way; else tilts (when
+//                  the left stick does not)
 //   A / B          climb / descend (space / c in Buttons mode, left shift / space otherwise)
 //   right trigger  "MachineGun"     left trigger  "BombFire"
 //   X / Y / RB     "Missile1" / "Missile2" / "Missile3"

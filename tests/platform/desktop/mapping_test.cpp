@@ -47,41 +47,54 @@ TEST(KeyMapping, FireButtonsAndFullscreen) {
   EXPECT_FALSE(togglesFullscreen(SDLK_F10, true));
 }
 
-bool has(const std::vector<int>& keys, int k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
 bool has(const std::vector<const char*>& v, const std::string& s) {
   return std::any_of(v.begin(), v.end(), [&](const char* x) { return s == x; });
 }
 
 TEST(ControllerMapping, SticksFollowTheFlightMode) {
-  PadState pad;
-  pad.leftStick = {0, 0.9f};  // forward
-  PadOutput buttons = mapPad(pad, FlightMode::Buttons, true);
-  EXPECT_TRUE(has(buttons.keys, 'w'));
-  EXPECT_FALSE(buttons.setsAxes);
-  EXPECT_FALSE(buttons.tilts);
-
-  pad.leftStick = {-0.9f, 0};
-  EXPECT_TRUE(has(mapPad(pad, FlightMode::Buttons, true).keys, 'q'));
-  pad.leftStick = {0.3f, -0.3f};  // past the dead zone, short of the key threshold
-  EXPECT_TRUE(mapPad(pad, FlightMode::Buttons, true).keys.empty());
-
-  pad.leftStick = {1, 0};
-  PadOutput stick = mapPad(pad, FlightMode::Joystick, true);
-  EXPECT_TRUE(stick.setsAxes);
-  EXPECT_NEAR(stick.axes.x, 1, 1e-5f);
-  EXPECT_TRUE(stick.keys.empty());
-
-  PadOutput tilt = mapPad(pad, FlightMode::Tilt, true);
-  EXPECT_TRUE(tilt.tilts);
-  EXPECT_NEAR(tilt.tilt.x, 1, 1e-5f);
-  EXPECT_FALSE(tilt.setsAxes);
-
-  // The right stick tilts in any mode; a resting stick does nothing.
-  PadState right;
-  right.rightStick = {0, -1};
-  EXPECT_TRUE(mapPad(right, FlightMode::Buttons, true).tilts);
-  right.rightStick = {0.1f, 0.1f};
-  EXPECT_FALSE(mapPad(right, FlightMode::Buttons, true).tilts);
+  struct Case {
+    const char* what;
+    FlightMode mode;
+    Vector2 left, right;
+    std::vector<int> keys;
+    bool setsAxes;
+    Vector2 axes;
+    bool tilts;
+    Vector2 tilt;
+  };
+  const Case cases[] = {
+      {"Buttons: left forward holds w", FlightMode::Buttons, {0, 0.9f}, {}, {'w'}, false, {}, false, {}},
+      {"Buttons: left back holds s", FlightMode::Buttons, {0, -0.9f}, {}, {'s'}, false, {}, false, {}},
+      {"Buttons: left sideways tilts", FlightMode::Buttons, {1, 0}, {}, {}, false, {}, true, {1, 0}},
+      {"Buttons: right sideways yaws", FlightMode::Buttons, {}, {-0.9f, 0}, {'q'}, false, {}, false, {}},
+      {"Buttons: short of the key threshold",
+       FlightMode::Buttons,
+       {0, 0.4f},
+       {0.4f, 0},
+       {},
+       false,
+       {},
+       false,
+       {}},
+      {"Joystick: left is the axes", FlightMode::Joystick, {1, 0}, {}, {}, true, {1, 0}, false, {}},
+      {"Joystick: right tilts", FlightMode::Joystick, {}, {0, -1}, {}, true, {}, true, {0, -1}},
+      {"Tilt: left tilts first", FlightMode::Tilt, {1, 0}, {0, 1}, {}, false, {}, true, {1, 0}},
+      {"Tilt: else the right", FlightMode::Tilt, {}, {0, 1}, {}, false, {}, true, {0, 1}},
+      {"resting sticks do nothing", FlightMode::Tilt, {0.1f, 0.1f}, {-0.1f, 0}, {}, false, {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    PadState pad;
+    pad.leftStick = c.left;
+    pad.rightStick = c.right;
+    const PadOutput out = mapPad(pad, c.mode, true);
+    EXPECT_EQ(out.keys, c.keys) << c.what;
+    EXPECT_EQ(out.setsAxes, c.setsAxes) << c.what;
+    EXPECT_NEAR(out.axes.x, c.axes.x, 1e-5f) << c.what;
+    EXPECT_NEAR(out.axes.y, c.axes.y, 1e-5f) << c.what;
+    EXPECT_EQ(out.tilts, c.tilts) << c.what;
+    EXPECT_NEAR(out.tilt.x, c.tilt.x, 1e-5f) << c.what;
+    EXPECT_NEAR(out.tilt.y, c.tilt.y, 1e-5f) << c.what;
+  }
 }
 
 TEST(ControllerMapping, ButtonsTable) {
