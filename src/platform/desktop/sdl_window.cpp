@@ -34,6 +34,18 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return false;
   }
+  // Without a display SDL falls back to its off-screen driver by itself; a
+  // player would get an invisible game. Off-screen only when asked for
+  // (screenshots and tests set SDL_VIDEODRIVER=offscreen).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    error =
+        "no display available (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen for screenshots)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   for (bool gles : {false, true}) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/audio/null_audio_backend.h"
@@ -320,6 +321,9 @@ unsigned OpenAlBackend::bufferOf(const AudioClip* clip) const {
 }
 
 std::unique_ptr<AudioBackend> makeOpenAlBackend(const char* deviceName) {
+  // OpenAL Soft's own warnings (a machine without a sound card prints several)
+  // would bury our one line; ALSOFT_LOGLEVEL set by the user still wins.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
   if (auto backend = OpenAlBackend::open(deviceName)) return backend;
   Log::normal("No sound device: the game runs silent");
   return std::make_unique<NullAudioBackend>();
