@@ -17,6 +17,7 @@
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
 #include "platform/desktop/desktop_input.h"
+#include "platform/desktop/focus_pause.h"
 #include "platform/desktop/pad_navigator.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/url_opener.h"
@@ -166,7 +167,13 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     const int frames = o.bench > 0 ? o.bench : o.frames;  // 0: until asked to quit
     BenchFigures bench;
     double benchStartWall = 0, benchStartCpu = 0, benchStartLoopCpu = 0;
-    bool paused = false, audioWasPaused = false;
+    desktop::FocusPause focus(
+        [&world] {
+          if (GameManager* gm = world.findObjectOfType<GameManager>();
+              gm && gm->CurrentGameState == GameManager::GameState::GamePlay)
+            gm->IsGamePause();
+        },
+        [&world, &devices] { devices.releaseAll(world); });
     uint64_t frame = 0;
     double gameClock = 0;
     for (;;) {
@@ -180,18 +187,10 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         renderer.resize(pw, ph);
       }
       // Losing focus pauses the mission as its pause button would, and the sound until focus returns.
-      if (r.focusLost && !paused && !fixedClock) {
-        paused = true;
-        if (GameManager* gm = world.findObjectOfType<GameManager>();
-            gm && gm->CurrentGameState == GameManager::GameState::GamePlay)
-          gm->IsGamePause();
-        audioWasPaused = AudioListener::pause();
-        AudioListener::setPause(true);
-        devices.releaseAll(world);
-        store.flush();
-      } else if (r.focusGained && paused) {
-        paused = false;
-        AudioListener::setPause(audioWasPaused);
+      if (r.focusLost && !fixedClock) {
+        focus.focusLost(store);
+      } else if (r.focusGained) {
+        focus.focusGained();
       }
       int ww = 0, wh = 0;
       window.windowSize(ww, wh);
