@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/component_registry.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrel {
 
@@ -10,7 +11,10 @@ void TouchKey::describe(TypeBuilder<TouchKey>& b) { KESTREL_FIELD(b, keyCode); }
 
 void TouchButton::describe(TypeBuilder<TouchButton>& b) { KESTREL_FIELD(b, buttonName); }
 
-void TouchJoystick::describe(TypeBuilder<TouchJoystick>& b) { KESTREL_FIELD(b, deadZone); }
+void TouchJoystick::describe(TypeBuilder<TouchJoystick>& b) {
+  KESTREL_FIELD(b, deadZone);
+  KESTREL_FIELD(b, knobView);
+}
 
 Vector2 TouchJoystick::axesFor(Vector2 offset, float deadZone) {
   const float length = offset.magnitude();
@@ -27,6 +31,15 @@ void TouchJoystick::setHeld(bool held, Vector2 knob) {
   held_ = held;
   const float length = knob.magnitude();
   knob_ = !held ? Vector2{} : length > 1 ? knob / length : knob;
+  // The knob travels to the rim of the stick's own rect.
+  if (GameObject* view = knobView.get()) {
+    UIRect* area = gameObject().getComponent<UIRect>();
+    UIRect* k = view->getComponent<UIRect>();
+    if (area && k) {
+      const float reach = std::max(0.0f, (area->size.x - k->size.x) * 0.5f);
+      k->localPosition = Vector2(knob_.x * reach, knob_.y * reach);
+    }
+  }
 }
 
 void registerTouchComponents(ComponentRegistry& registry) {

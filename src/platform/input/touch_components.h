@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/math/vector3.h"
 
 namespace kestrel {
@@ -39,6 +40,8 @@ class TouchJoystick : public Component {
   // Offsets shorter than this fraction of the radius read as 0, so a resting
   // thumb does not drift the helicopter; beyond it the value ramps from 0.
   float deadZone = 0.15f;
+  // An optional UI object drawn as the knob: moved with the thumb, back to the centre on release.
+  Ref<GameObject> knobView;
 
   // Where the knob is drawn: the offset from the centre as a fraction of the
   // radius (length at most 1, y up); zero when not held.

@@ -7,6 +7,7 @@
 #include "platform/input/touch_controls.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrel::test {
 namespace {
@@ -85,6 +86,31 @@ TEST_F(MissionTouchTest, PadsAreHiddenBeforePlay) {
   const Vector2 at = centreOf("Canvas/GamePlayPanel/ButtonsControl/ClimbPad");
   EXPECT_NE(TouchControls::pointerDown(world, 1, at), PointerRoute::TouchControl);
   EXPECT_FALSE(Input::getKey(32));
+}
+
+}  // namespace
+}  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+TEST_F(MissionTouchTest, JoystickKnobFollowsTheThumbAndReturns) {
+  enter();
+  play();
+  click("ChangeControl");  // Joystick mode shows the stick
+  const char* areaPath = "Canvas/GamePlayPanel/JoystickControl/JoystickArea";
+  UIRect* knob = world.findByPath(std::string(areaPath) + "/Knob")->getComponent<UIRect>();
+  ASSERT_NE(knob, nullptr);
+  const Vector2 centre = centreOf(areaPath);
+  Input::beginFrame();
+  ASSERT_EQ(TouchControls::pointerDown(world, 1, centre), PointerRoute::TouchControl);
+  TouchControls::pointerMove(world, 1, Vector2(centre.x + 500, centre.y));  // far right: to the rim
+  EXPECT_GT(Input::getAxis("Horizontal"), 0.9f);
+  EXPECT_GT(knob->localPosition.x, 0);
+  EXPECT_NEAR(knob->localPosition.y, 0, 1e-3f);
+  TouchControls::pointerUp(world, 1, Vector2(centre.x + 500, centre.y));
+  EXPECT_EQ(knob->localPosition.x, 0);
+  EXPECT_EQ(Input::getAxis("Horizontal"), 0);
 }
 
 }  // namespace
