@@ -20,6 +20,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "support/gl_context.h"
 #include "support/world_fixture.h"
 
 namespace kestrel::test {
@@ -34,39 +35,7 @@ struct Rgba {
 // One hidden window and context for the whole program: closing the last GL
 // window unloads the driver, and the leak checker then reports the driver's
 // own caches as leaks.
-struct GlContext {
-  SDL_Window* window = nullptr;
-  SDL_GLContext gl = nullptr;
-  std::string why;  // when there is none
-};
-
-const GlContext& context() {
-  static const GlContext made = [] {
-    GlContext c;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      c.why = std::string("no SDL video: ") + SDL_GetError();
-      return c;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* window = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-      c.why = std::string("no window: ") + SDL_GetError();
-      return c;
-    }
-    c.gl = SDL_GL_CreateContext(window);
-    if (!c.gl) {
-      c.why = std::string("no GL 3.3 core context: ") + SDL_GetError();
-      SDL_DestroyWindow(window);
-      return c;
-    }
-    c.window = window;
-    return c;
-  }();
-  return made;
-}
+const GlContext& context() { return offscreenGlContext(kWidth, kHeight); }
 
 class GlDrawTest : public WorldTest {
  protected:

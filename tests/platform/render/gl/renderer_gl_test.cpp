@@ -24,6 +24,7 @@
 #include "platform/render/model_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/terrain.h"
+#include "support/gl_context.h"
 
 namespace kestrel {
 namespace {
@@ -32,41 +33,7 @@ constexpr int kWidth = 320, kHeight = 180;
 
 // One context for the whole program: the GL driver stays loaded until exit,
 // so the leak checker does not count its caches.
-struct GlContext {
-  SDL_Window* window = nullptr;
-  SDL_GLContext gl = nullptr;
-  std::string why;
-};
-
-const GlContext& context() {
-  static const GlContext made = [] {
-    GlContext c;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      c.why = std::string("no SDL video: ") + SDL_GetError();
-      return c;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window =
-        SDL_CreateWindow("render", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-      c.why = std::string("no window: ") + SDL_GetError();
-      return c;
-    }
-    c.gl = SDL_GL_CreateContext(window);
-    if (!c.gl) {
-      c.why = std::string("no GL 3.3 core context: ") + SDL_GetError();
-      SDL_DestroyWindow(window);
-      return c;
-    }
-    c.window = window;
-    return c;
-  }();
-  return made;
-}
+const test::GlContext& context() { return test::offscreenGlContext(kWidth, kHeight); }
 
 struct Rgb {
   int r, g, b;
