@@ -1,25 +1,10 @@
 #include "sim_options.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/runner/option_scan.h"
+
 namespace kestrel::sim {
-namespace {
-
-template <class T>
-bool whole(const std::string& s, T& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool real(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-}  // namespace
 
 uint64_t SimOptions::frameCount() const {
   if (frames) return *frames;
@@ -37,66 +22,46 @@ const char* simUsage() {
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
   bool sawFrames = false, sawSeconds = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+  OptionScan scan(args, {"--help", "-h", "--version"},
+                  {"--data-dir", "--scene", "--level", "--heli", "--frames", "--seconds", "--fps", "--seed",
+                   "--input", "--pilot", "--tilt", "--trace", "--trace-every", "--units"},
+                  error);
+  while (scan.next()) {
+    const std::string& name = scan.name();
+    const std::string& value = scan.value();
+    if (name == "--help" || name == "-h") {
       o.help = true;
       continue;
     }
-    if (a == "--version") {
+    if (name == "--version") {
       o.version = true;
       continue;
     }
-    std::string name = a, value;
-    bool inlineValue = false;
-    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      inlineValue = true;
-    }
-    static const char* const valued[] = {"--data-dir", "--scene", "--level",       "--heli",  "--frames",
-                                         "--seconds",  "--fps",   "--seed",        "--input", "--pilot",
-                                         "--tilt",     "--trace", "--trace-every", "--units"};
-    bool known = false;
-    for (const char* v : valued) known |= name == v;
-    if (!known) {
-      error = "unknown option '" + a + "'";
-      return false;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    auto bad = [&](const char* what) {
-      error = name + " needs " + what + ", not '" + value + "'";
-      return false;
-    };
+    auto bad = [&](const char* what) { return scan.bad(what); };
     if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
       o.dataDir = value;
     } else if (name == "--scene") {
-      if (!whole(value, o.scene) || o.scene < 0 || o.scene > 3) return bad("a build index from 0 to 3");
+      if (!parseWhole(value, o.scene) || o.scene < 0 || o.scene > 3) return bad("a build index from 0 to 3");
     } else if (name == "--level") {
-      if (!whole(value, o.level) || o.level < 1) return bad("a level number from 1");
+      if (!parseWhole(value, o.level) || o.level < 1) return bad("a level number from 1");
     } else if (name == "--heli") {
-      if (!whole(value, o.heli) || o.heli < 0) return bad("a helicopter index from 0");
+      if (!parseWhole(value, o.heli) || o.heli < 0) return bad("a helicopter index from 0");
     } else if (name == "--frames") {
       uint64_t f;
-      if (!whole(value, f)) return bad("a whole number of frames");
+      if (!parseWhole(value, f)) return bad("a whole number of frames");
       o.frames = f;
       sawFrames = true;
     } else if (name == "--seconds") {
       double s;
-      if (!real(value, s) || s < 0) return bad("a number of seconds of at least 0");
+      if (!parseReal(value, s) || s < 0) return bad("a number of seconds of at least 0");
       o.seconds = s;
       sawSeconds = true;
     } else if (name == "--fps") {
-      if (!whole(value, o.fps) || o.fps < 1 || o.fps > 1000) return bad("frames per second from 1 to 1000");
+      if (!parseWhole(value, o.fps) || o.fps < 1 || o.fps > 1000)
+        return bad("frames per second from 1 to 1000");
     } else if (name == "--seed") {
-      if (!whole(value, o.seed)) return bad("a whole number");
+      if (!parseWhole(value, o.seed)) return bad("a whole number");
     } else if (name == "--input") {
       if (value.empty()) return bad("a script file");
       o.input = value;
@@ -109,8 +74,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       for (int k = 0; k < 3; ++k) {
         size_t comma = value.find(',', start);
         if ((k < 2) != (comma != std::string::npos)) return bad("three numbers X,Y,Z");
-        if (!real(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
-                  xyz[k]))
+        if (!parseReal(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                       xyz[k]))
           return bad("three numbers X,Y,Z");
         start = comma + 1;
       }
@@ -119,12 +84,13 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       if (value.empty()) return bad("a file or '-'");
       o.trace = value;
     } else if (name == "--trace-every") {
-      if (!whole(value, o.traceEvery) || o.traceEvery < 1) return bad("a whole number of frames from 1");
+      if (!parseWhole(value, o.traceEvery) || o.traceEvery < 1) return bad("a whole number of frames from 1");
     } else if (name == "--units") {
-      if (!whole(value, o.units) || o.units < 0 || o.units > 1000000)
+      if (!parseWhole(value, o.units) || o.units < 0 || o.units > 1000000)
         return bad("a number of units from 0 to 1000000");
     }
   }
+  if (!scan.ok()) return false;
   if (sawFrames && sawSeconds) {
     error = "give --frames or --seconds, not both";
     return false;

@@ -1,18 +1,8 @@
 #include "options.h"
 
-#include <charconv>
+#include "platform/runner/option_scan.h"
 
 namespace kestrel::app {
-namespace {
-
-template <class T>
-bool whole(const std::string& s, T& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-}  // namespace
 
 const char* usage() {
   return "usage: kestrel [--windowed | --fullscreen] [--width W] [--height H] [--no-vsync]\n"
@@ -35,8 +25,13 @@ const char* usage() {
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   bool sawFrames = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
+  OptionScan scan(args, {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync"},
+                  {"--data-dir", "--scene", "--level", "--heli", "--seed", "--input", "--width", "--height",
+                   "--screenshot", "--frames", "--bench"},
+                  error);
+  while (scan.next()) {
+    const std::string& name = scan.name();
+    const std::string& value = scan.value();
     if (name == "--help" || name == "-h") {
       o.help = true;
       continue;
@@ -53,34 +48,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.vsync = false;
       continue;
     }
-    bool inlineValue = false;
-    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      inlineValue = true;
-    }
-    static const char* const valued[] = {"--data-dir",   "--scene",  "--level", "--heli",
-                                         "--seed",       "--input",  "--width", "--height",
-                                         "--screenshot", "--frames", "--bench"};
-    bool known = false;
-    for (const char* v : valued) known |= name == v;
-    if (!known) {
-      error = "unknown option '" + args[i] + "'";
-      return false;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    auto bad = [&](const char* what) {
-      error = name + " needs " + what + ", not '" + value + "'";
-      return false;
-    };
+    auto bad = [&](const char* what) { return scan.bad(what); };
     auto count = [&](int& out, int lo, int hi, const char* what) {
-      return (whole(value, out) && out >= lo && out <= hi) || bad(what);
+      return (parseWhole(value, out) && out >= lo && out <= hi) || bad(what);
     };
     if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
@@ -93,7 +63,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.screenshot = value;
     } else if (name == "--seed") {
       uint64_t s = 0;
-      if (!whole(value, s)) return bad("a whole number");
+      if (!parseWhole(value, s)) return bad("a whole number");
       o.seed = s;
     } else if (name == "--scene") {
       int scene = 0;
@@ -114,6 +84,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!count(o.bench, 1, 10000000, "a frame count from 1")) return false;
     }
   }
+  if (!scan.ok()) return false;
   if (sawFrames && o.screenshot.empty()) {
     error = "--frames goes with --screenshot";
     return false;

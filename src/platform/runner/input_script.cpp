@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/keycode.h"
+#include "platform/runner/option_scan.h"
 #include "platform/ui/button.h"
 
 namespace kestrel {
@@ -24,18 +25,6 @@ std::vector<std::string_view> words(std::string_view line) {
     i = j;
   }
   return out;
-}
-
-bool number(std::string_view s, double& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-bool wholeNumber(std::string_view s, uint64_t& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
 }
 
 bool upDown(std::string_view s, bool& down) {
@@ -66,11 +55,11 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
     a.line = lineNo;
     std::string_view when = w[0];
     if (when.size() > 1 && when[0] == '@') {
-      if (!wholeNumber(when.substr(1), a.frame))
+      if (!parseWhole(when.substr(1), a.frame))
         return fail("bad frame \"" + std::string(when) + "\" (use @N)");
       a.atFrame = true;
     } else if (when.size() > 1 && when.back() == 's') {
-      if (!number(when.substr(0, when.size() - 1), a.seconds) || a.seconds < 0)
+      if (!parseReal(when.substr(0, when.size() - 1), a.seconds) || a.seconds < 0)
         return fail("bad time \"" + std::string(when) + "\" (use Ts, seconds of at least 0)");
     } else {
       return fail("a line starts with its time, @N (frame) or Ts (seconds), not \"" + std::string(when) +
@@ -106,7 +95,7 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
       if (!need(2, "axis NAME VALUE")) return false;
       a.kind = ScriptAction::Kind::Axis;
       a.name = w[2];
-      if (!number(w[3], v) || v < -1 || v > 1)
+      if (!parseReal(w[3], v) || v < -1 || v > 1)
         return fail("axis value is a number from -1 to 1, not \"" + std::string(w[3]) + "\"");
       a.value = static_cast<float>(v);
     } else if (verb == "tilt") {
@@ -114,7 +103,7 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
       a.kind = ScriptAction::Kind::Tilt;
       double xyz[3];
       for (int i = 0; i < 3; ++i)
-        if (!number(w[2 + i], xyz[i]))
+        if (!parseReal(w[2 + i], xyz[i]))
           return fail("tilt takes three numbers, not \"" + std::string(w[2 + i]) + "\"");
       a.tilt = Vector3(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
     } else {
