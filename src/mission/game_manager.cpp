@@ -278,6 +278,7 @@ void GameManager::describe(TypeBuilder<GameManager>& b) {
   KESTREL_FIELD(b, EngineForceView);
   KESTREL_FIELD(b, HealthSlider);
   KESTREL_FIELD(b, MissionStatementTxt);
+  KESTREL_FIELD(b, BlackMaterial);
   KESTREL_METHOD(b, GameOverMethod);
   KESTREL_METHOD(b, GameCompleteMethod);
   KESTREL_METHOD(b, GamePauseMethod);

@@ -10,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/render/material.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -60,6 +61,7 @@ class GameManager : public Component {
   Ref<GameObject> MyPlayer;                      // run time: the flown helicopter
   Ref<Slider> HealthSlider;
   Ref<Text> MissionStatementTxt;
+  Asset<Material> BlackMaterial;  // the burnt look given to destroyed enemies
 
   void Awake();
   void Start();

@@ -32,6 +32,8 @@ TEST_F(MissionTest, BeginsInTheBriefingWithTheChosenHelicopterAndLevel) {
     EXPECT_EQ(active(("AllLevelsParent/Level" + std::to_string(n)).c_str()), n == 2);
   EXPECT_EQ(gm->MissionStatementTxt->text, gm->MissionStatement[1]);
   EXPECT_EQ(gm->MyCamera->name(), "Main Camera");
+  ASSERT_TRUE(gm->BlackMaterial);  // handed to wrecks
+  EXPECT_EQ(gm->BlackMaterial->name(), "BlackMaterial");
   EXPECT_EQ(heli().CurrentControl, HelicopterController::Control::Buttons);
   EXPECT_TRUE(active("Canvas/GamePlayPanel/ButtonsControl") || !active(kPlay));
   EXPECT_FALSE(world.findByPath("Canvas/GamePlayPanel/JoystickControl")->activeSelf());
