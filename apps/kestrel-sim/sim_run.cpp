@@ -4,10 +4,9 @@
 #include <optional>
 
 #include "bot_pilot.h"
-#include "game/game_components.h"
+#include "game/game_content.h"
 #include "mission/game_manager.h"
 #include "mission_probe.h"
-#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
@@ -15,13 +14,9 @@
 #include "platform/input/input.h"
 #include "platform/math/random.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/runner/content_dir.h"
 #include "platform/runner/input_script.h"
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
-#include "platform/scene/component_registry.h"
-#include "platform/scene/scene_loader.h"
-#include "platform/ui/gui_draw_list.h"
 #include "stress_scene.h"
 
 namespace kestrel::sim {
@@ -128,15 +123,11 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
   int exitCode = 0;
   {
     World world;
-    GuiDrawList::of(world);  // made with the world, so it knows the GUI pass from the first frame
-    ComponentRegistry& registry = ComponentRegistry::global();
-    registerGameComponents(registry);
-    Content::setDir(findContentDir(argv0));
+    GameContent content(world, argv0);
     Screen::setSize(1280, 720);
-    SceneLoader loader(Content::dir(), registry);
-    if (!installSceneFiles(world, loader)) {
+    if (!content.ok()) {
       std::fprintf(err, "kestrel-sim: the content folder %s has no usable scene list\n",
-                   loader.contentDir().string().c_str());
+                   content.dir().string().c_str());
       Log::removeSink(sink);
       PreferenceStore::setCurrent(nullptr);
       return 1;
@@ -144,13 +135,8 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     // The stress scene is the sim's own, after the game's scenes.
     const int gameScenes = world.sceneCount();
     world.setSceneCount(kStressScene + 1);
-    auto gameBuilder = [&loader](World& w, int index) {
-      std::vector<std::string> files;
-      std::string e;
-      return loader.readBuildList(files, e) && index < static_cast<int>(files.size()) &&
-             loader.loadFile(w, std::filesystem::path("scenes") / files[index]).ok;
-    };
-    world.setSceneBuilder([&, gameScenes](World& w, int index) {
+    World::SceneBuilder gameBuilder = world.sceneBuilder();
+    world.setSceneBuilder([&, gameScenes, gameBuilder](World& w, int index) {
       if (index == kStressScene) return buildStressScene(w, o.units);
       if (index >= gameScenes) {
         Log::error("Scene " + std::to_string(index) + " is not in this build");

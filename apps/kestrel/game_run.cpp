@@ -5,14 +5,13 @@
 #include <string>
 
 #include "bench_report.h"
-#include "game/game_components.h"
+#include "game/game_content.h"
 #include "helicopter/helicopter_controller.h"
 #include "mission/game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal/openal_backend.h"
-#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
@@ -25,13 +24,9 @@
 #include "platform/math/random.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/gl/renderer.h"
-#include "platform/runner/content_dir.h"
 #include "platform/runner/input_script.h"
 #include "platform/runner/launch_settings.h"
-#include "platform/scene/component_registry.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/services/application.h"
-#include "platform/ui/gui_draw_list.h"
 #include "real_clock.h"
 #include "sdl_events.h"
 
@@ -129,18 +124,14 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
   int exitCode = 0;
   {
     World world;
-    GuiDrawList::of(world);  // made with the world, so it knows the GUI pass from the first frame
-    ComponentRegistry& registry = ComponentRegistry::global();
-    registerGameComponents(registry);
-    Content::setDir(findContentDir(argv0));
+    GameContent content(world, argv0);
     int pw = 0, ph = 0;
     window.drawableSize(pw, ph);
     Screen::setSize(pw, ph);
     renderer.resize(pw, ph);
-    SceneLoader loader(Content::dir(), registry);
-    if (!installSceneFiles(world, loader)) {
+    if (!content.ok()) {
       std::fprintf(stderr, "kestrel: the content folder %s has no usable scene list\n",
-                   loader.contentDir().string().c_str());
+                   content.dir().string().c_str());
       PreferenceStore::setCurrent(nullptr);
       return 1;
     }

@@ -123,6 +123,7 @@ class World {
   // Builds scene `index` into the world; false (with logged reasons) on failure.
   using SceneBuilder = std::function<bool(World&, int index)>;
   void setSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+  const SceneBuilder& sceneBuilder() const { return sceneBuilder_; }
   void setSceneCount(int count) { sceneCount_ = count; }
   int sceneCount() const { return sceneCount_; }
   // Takes effect at the end of the frame. An index outside the build is an error line.
