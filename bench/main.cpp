@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_args.h"
 #include "core_benchmarks.h"
 #include "idle_frame.h"
 #include "result_capture.h"
@@ -38,13 +39,6 @@ void printHelp() {
                "  --trace_allocs   print the call stacks of the first allocations in the idle frames\n"
                "Without --benchmark_repetitions each case runs %d times and the summary uses medians.\n",
                kDefaultRepetitions);
-}
-
-bool flagIsOn(std::string_view arg, std::string_view flag) {
-  if (arg == flag) return true;
-  if (!arg.starts_with(flag) || arg.size() <= flag.size() || arg[flag.size()] != '=') return false;
-  std::string_view value = arg.substr(flag.size() + 1);
-  return value != "false" && value != "0";
 }
 
 // "2.5 ns/call", or "n/a (not run)" when the case was filtered out or failed.
@@ -106,31 +100,17 @@ void printSummary(std::FILE* out, const ResultCapture& results, const IdleFrameA
 int main(int argc, char** argv) {
   using namespace kestrel::bench;
   Options options;
-  bool repetitionsGiven = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (i > 0 && flagIsOn(arg, "--trace_allocs")) {
-      options.traceAllocs = true;
-      continue;
-    }
-    if (arg.starts_with("--benchmark_repetitions")) repetitionsGiven = true;
-    if (flagIsOn(arg, "--benchmark_list_tests")) options.listOnly = true;
-    if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console")
-      options.summaryToStderr = true;
-    args.push_back(argv[i]);
-  }
-  std::string repetitions = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
-  std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-  if (!repetitionsGiven) {
-    args.push_back(repetitions.data());
-    args.push_back(aggregatesOnly.data());
-  }
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-
-  benchmark::Initialize(&count, args.data(), printHelp);
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  BenchArgs args;
+  benchArgs(argc, argv, kDefaultRepetitions, args, [&](std::string_view arg) {
+    if (!flagIsOn(arg, "--trace_allocs")) return false;
+    options.traceAllocs = true;
+    return true;
+  });
+  options.listOnly = args.listOnly;
+  options.summaryToStderr = args.summaryToStderr;
+  int count = args.argc;
+  benchmark::Initialize(&count, args.argv.data(), printHelp);
+  if (benchmark::ReportUnrecognizedArguments(count, args.argv.data())) return 1;
   registerCoreBenchmarks();
 
   ResultCapture results(*benchmark::CreateDefaultDisplayReporter());

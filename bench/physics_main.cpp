@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_args.h"
 #include "physics_benchmarks.h"
 #include "physics_scene.h"
 #include "result_capture.h"
@@ -99,28 +100,13 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
 
 int main(int argc, char** argv) {
   using namespace kestrel::bench;
-  bool repetitionsGiven = false;
-  bool listOnly = false;
-  bool summaryToStderr = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg.starts_with("--benchmark_repetitions")) repetitionsGiven = true;
-    if (arg.starts_with("--benchmark_list_tests")) listOnly = arg.find("false") == std::string_view::npos;
-    if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console") summaryToStderr = true;
-    args.push_back(argv[i]);
-  }
-  std::string repetitions = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
-  std::string aggregatesOnly = "--benchmark_display_aggregates_only=true";
-  if (!repetitionsGiven) {
-    args.push_back(repetitions.data());
-    args.push_back(aggregatesOnly.data());
-  }
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  BenchArgs args;
+  benchArgs(argc, argv, kDefaultRepetitions, args);
+  const bool listOnly = args.listOnly;
+  const bool summaryToStderr = args.summaryToStderr;
+  int count = args.argc;
+  benchmark::Initialize(&count, args.argv.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.argv.data())) return 1;
   registerPhysicsBenchmarks();
 
   ResultCapture results(*benchmark::CreateDefaultDisplayReporter());
