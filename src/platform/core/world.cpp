@@ -391,6 +391,7 @@ void World::runDelayedCalls() {
   });
   // Entries are only appended during the pass, so the indices stay valid; a
   // run entry is marked by seq 0 and removed after the pass.
+  inDelayedPass_ = true;
   for (size_t idx : dueScratch_) {
     DelayedCall& d = delayed_[idx];
     if (d.seq == 0) continue;  // cancelled during the pass
@@ -406,7 +407,7 @@ void World::runDelayedCalls() {
     switch (call.kind) {
       case DelayedCall::Kind::Method: {
         auto* c = static_cast<Component*>(target);
-        // Unity-like: a call on a disabled component still runs, one on an inactive object does not.
+        // A call on a disabled component still runs; one on an inactive object does not.
         if (!c->owner_->activeInHierarchy() || c->destroyQueued_) break;
         try {
           call.method->call(c);
@@ -419,6 +420,7 @@ void World::runDelayedCalls() {
       case DelayedCall::Kind::DestroyComponent: markDestroyed(*static_cast<Component*>(target)); break;
     }
   }
+  inDelayedPass_ = false;
   std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
 }
 
@@ -451,7 +453,7 @@ void World::cancelInvoke(const Component& c, std::string_view method) {
         (method.empty() || d.method->name == method))
       d.seq = 0;
   // Removed here unless a pass is running over them (then after the pass).
-  if (dueScratch_.empty()) std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
+  if (!inDelayedPass_) std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
 }
 
 // ---- routines ------------------------------------------------------------------

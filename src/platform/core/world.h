@@ -201,6 +201,7 @@ class World {
   std::vector<Component*> awakeQueue_;
   std::vector<DelayedCall> delayed_;
   std::vector<size_t> dueScratch_;
+  bool inDelayedPass_ = false;  // cancelled calls are then only marked: the pass holds their indices
   std::vector<RoutineEntry> routines_;
   std::vector<GameObject*> destroyedObjects_;
   std::vector<Component*> destroyedComponents_;
