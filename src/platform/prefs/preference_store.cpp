@@ -128,30 +128,35 @@ PreferenceStore::ReadOutcome PreferenceStore::readCopy(const std::filesystem::pa
 void PreferenceStore::load() {
   ReadOutcome main = readCopy(filePath_, values_);
   if (main == ReadOutcome::Good) return;
-  bool repair = main == ReadOutcome::Partial;
-  if (!repair) {
-    // The backup is a complete copy of the last flush. Main missing with a
-    // backup present means a damaged main file was set aside and never
-    // replaced (or someone deleted only the main file).
-    Values backup;
-    ReadOutcome fromBackup = readCopy(backupPath(), backup);
-    if (fromBackup == ReadOutcome::Good || fromBackup == ReadOutcome::Partial) {
-      values_ = std::move(backup);
-      Log::normal("prefs: restored " + std::to_string(values_.size()) + " values from " +
-                  backupPath().string());
-      dirty_ = true;
-      // An unreadable main file is left alone: we never saw what it holds.
-      repair = main != ReadOutcome::Unreadable;
-    } else if (main != ReadOutcome::Missing || fromBackup != ReadOutcome::Missing) {
-      Log::normal("prefs: no usable backup; starting with empty preferences");
-    }
+  // The backup is a complete copy of the last flush. Main missing with a
+  // backup present means a damaged main file was set aside and never
+  // replaced (or someone deleted only the main file). A main file with bad
+  // entries loses to a good backup: the backup has them all.
+  Values backup;
+  ReadOutcome fromBackup = readCopy(backupPath(), backup);
+  bool useBackup = fromBackup == ReadOutcome::Good ||
+                   (fromBackup == ReadOutcome::Partial && main != ReadOutcome::Partial);
+  if (useBackup) {
+    values_ = std::move(backup);
+    Log::normal("prefs: restored " + std::to_string(values_.size()) + " values from " + backupPath().string());
+  } else if (main == ReadOutcome::Partial) {
+    Log::normal("prefs: kept the " + std::to_string(values_.size()) + " good values of " + filePath_.string());
+  } else if (main != ReadOutcome::Missing || fromBackup != ReadOutcome::Missing) {
+    Log::normal("prefs: no usable backup; starting with empty preferences");
   }
+  if (main == ReadOutcome::Unreadable) {
+    // We never saw what it holds, so it may be the player's whole progress:
+    // never replace it. This run plays on what we have and saves nothing.
+    unsavedBecause_ = filePath_.string() + " exists but cannot be read";
+    Log::error("prefs: " + unsavedBecause_ + "; playing on " +
+               (useBackup ? "the backup" : "defaults") + ", and nothing is saved over it this run");
+    return;
+  }
+  if (!useBackup && main != ReadOutcome::Partial) return;
   // Write the repaired store now, so the next start finds a clean file instead
   // of depending on the game flushing before it quits.
-  if (repair) {
-    dirty_ = true;
-    flush();
-  }
+  dirty_ = true;
+  flush();
 }
 
 void PreferenceStore::setAside(const std::filesystem::path& file) {
@@ -196,6 +201,10 @@ bool PreferenceStore::flush() {
   if (!files_) {
     dirty_ = false;
     return true;
+  }
+  if (!unsavedBecause_.empty()) {
+    Log::error("prefs: not saved: " + unsavedBecause_);
+    return false;
   }
   std::string bytes = prefs_json::serialize(values_);
   std::string error;

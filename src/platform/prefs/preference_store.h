@@ -7,7 +7,10 @@
 // A damaged file (not JSON, not an object, over kMaxFileBytes) or one with
 // entries that are not 32-bit ints is logged, kept aside as
 // prefs.json.damaged (or .damaged.N, never overwritten), and what can be
-// recovered (its good entries, else the backup) is written back at once.
+// recovered (the backup, else the file's good entries) is written back at
+// once. A file that exists but cannot be read (no permission, a FIFO, a
+// folder) is never replaced: the store runs on the backup or empty, and
+// refuses to save.
 
 #include <cstddef>
 #include <filesystem>
@@ -43,6 +46,9 @@ class PreferenceStore {
   const std::filesystem::path& filePath() const { return filePath_; }                // empty for in-memory
   std::filesystem::path backupPath() const;                                          // empty for in-memory
   bool dirty() const { return dirty_; }  // changed since load/flush
+  // Set when the file exists but could not be read at load: every flush then
+  // fails with this reason rather than replace what may be the player's progress.
+  const std::string& unsavedBecause() const { return unsavedBecause_; }
 
   // $XDG_DATA_HOME/kestrel, else ~/.local/share/kestrel, else the current folder.
   static std::filesystem::path defaultDataDir();
@@ -63,6 +69,7 @@ class PreferenceStore {
   Values values_;
   PrefsFiles* files_ = nullptr;  // null for in-memory
   bool dirty_ = false;
+  std::string unsavedBecause_;
 };
 
 }  // namespace kestrel

@@ -1,5 +1,7 @@
 #include "platform/prefs/prefs_files.h"
 
+#include "platform/core/file_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,16 +19,21 @@ class SystemFiles final : public PrefsFiles {
  public:
   ReadResult read(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                   std::string& error) override {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      // ENOTDIR: some parent is a regular file, so no store can be there either.
-      if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-      error = errnoText(errno);
-      return ReadResult::Failed;
+    std::string why;
+    switch (readRegularFile(file, maxBytes, bytes, why)) {
+      case FileReadResult::Ok: return ReadResult::Ok;
+      // A missing parent folder (or one that is a file) means no store either.
+      case FileReadResult::Missing: return ReadResult::Missing;
+      case FileReadResult::TooLarge: return ReadResult::TooLarge;
+      // A FIFO or a folder in its place is not ours to move or replace.
+      case FileReadResult::NotRegular: error = "it " + why; return ReadResult::Failed;
+      case FileReadResult::Failed: break;
     }
-    ReadResult result = readAll(fd, maxBytes, bytes, error);
-    ::close(fd);
-    return result;
+    // The store words its own line around the bare reason.
+    constexpr std::string_view kPrefix = "cannot be read (";
+    if (why.rfind(kPrefix, 0) == 0 && why.back() == ')') why = why.substr(kPrefix.size(), why.size() - kPrefix.size() - 1);
+    error = why;
+    return ReadResult::Failed;
   }
 
   bool createDirectories(const std::filesystem::path& dir, std::string& error) override {
@@ -99,28 +106,6 @@ class SystemFiles final : public PrefsFiles {
   }
 
  private:
-  static ReadResult readAll(int fd, std::size_t maxBytes, std::string& bytes, std::string& error) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > maxBytes) {
-      return ReadResult::TooLarge;
-    }
-    // The size can change under us, so the loop enforces the limit as well.
-    bytes.clear();
-    char buffer[16384];
-    while (bytes.size() <= maxBytes) {
-      std::size_t want = std::min(sizeof buffer, maxBytes + 1 - bytes.size());
-      ssize_t got = ::read(fd, buffer, want);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        error = errnoText(errno);
-        return ReadResult::Failed;
-      }
-      if (got == 0) return ReadResult::Ok;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return ReadResult::TooLarge;
-  }
-
   static bool writeAll(int fd, std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {
       ssize_t put = ::write(fd, bytes.data(), bytes.size());

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <tuple>
 
 #include "platform/core/log.h"
@@ -75,8 +78,9 @@ TEST_P(DamagedFile, ReportsKeepsAsideAndRecovers) {
   }
 
   EXPECT_EQ(readFile(dir_ / "prefs.json.damaged"), c.bytes) << "damaged copy must be kept byte for byte";
-  // Good entries in the file win over the backup; otherwise the backup, else nothing.
-  Values expected = !c.badKeys.empty() ? c.goodValues : withBackup ? kBackupValues : Values{};
+  // A good backup wins over a damaged file, even one with good entries left
+  // (the backup holds them all); otherwise those entries, else nothing.
+  Values expected = withBackup ? kBackupValues : c.goodValues;
   EXPECT_EQ(loaded, expected);
 
   // The repair sticks: the next start is clean and reads the same values.
@@ -142,6 +146,50 @@ TEST(DamagedFiles, MissingMainFileIsRestoredFromTheBackup) {
   EXPECT_EQ(cap.count("prefs: restored 1 values from " + (dir / "prefs.json.bak").string()), 1);
   EXPECT_EQ(PreferenceStore(dir.path()).values(), store.values()) << "the main file is written back";
   EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json"));
+}
+
+// A prefs.json that exists but cannot be read is never replaced: not even by
+// the backup, since we never saw what it holds.
+TEST(UnreadablePrefsFile, RunsOnTheBackupOrDefaultsAndNeverSavesOverIt) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+  } cases[] = {
+      // Opening a FIFO for reading would wait for a writer forever.
+      {"fifo", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+      {"no permission",
+       [](const std::filesystem::path& f) {
+         writeFile(f, R"({"TotalCash": 5000, "levels": 7})");
+         ::chmod(f.c_str(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "no permission" && ::geteuid() == 0) continue;  // root reads anything
+    for (bool withBackup : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (withBackup ? " with backup" : " without backup"));
+      TempDir dir;
+      const auto file = dir / "prefs.json";
+      c.make(file);
+      if (withBackup) writeFile(dir / "prefs.json.bak", R"({"backup": 9, "lives": 2})");
+      LogCapture cap;
+      PreferenceStore store(dir.path());
+      EXPECT_EQ(store.values(), withBackup ? kBackupValues : Values{});
+      EXPECT_EQ(cap.count("prefs: cannot read " + file.string() + ": ", true), 1);
+      EXPECT_EQ(cap.count("prefs: " + file.string() + " exists but cannot be read; playing on " +
+                          (withBackup ? "the backup" : "defaults") + ", and nothing is saved over it this run"),
+                1);
+      store.setInt("lives", 3);
+      EXPECT_FALSE(store.flush());
+      EXPECT_FALSE(store.unsavedBecause().empty());
+      std::vector<std::string> expected{"prefs.json"};
+      if (withBackup) expected.push_back("prefs.json.bak");
+      EXPECT_EQ(dir.listing(), expected) << "nothing moved aside, written or replaced";
+      if (withBackup) {
+        EXPECT_EQ(readFile(dir / "prefs.json.bak"), R"({"backup": 9, "lives": 2})");
+      }
+    }
+  }
 }
 
 }  // namespace
