@@ -134,13 +134,15 @@ void PreferenceStore::load() {
   // entries loses to a good backup: the backup has them all.
   Values backup;
   ReadOutcome fromBackup = readCopy(backupPath(), backup);
-  bool useBackup = fromBackup == ReadOutcome::Good ||
-                   (fromBackup == ReadOutcome::Partial && main != ReadOutcome::Partial);
+  bool useBackup =
+      fromBackup == ReadOutcome::Good || (fromBackup == ReadOutcome::Partial && main != ReadOutcome::Partial);
   if (useBackup) {
     values_ = std::move(backup);
-    Log::normal("prefs: restored " + std::to_string(values_.size()) + " values from " + backupPath().string());
+    Log::normal("prefs: restored " + std::to_string(values_.size()) + " values from " +
+                backupPath().string());
   } else if (main == ReadOutcome::Partial) {
-    Log::normal("prefs: kept the " + std::to_string(values_.size()) + " good values of " + filePath_.string());
+    Log::normal("prefs: kept the " + std::to_string(values_.size()) + " good values of " +
+                filePath_.string());
   } else if (main != ReadOutcome::Missing || fromBackup != ReadOutcome::Missing) {
     Log::normal("prefs: no usable backup; starting with empty preferences");
   }
@@ -148,8 +150,8 @@ void PreferenceStore::load() {
     // We never saw what it holds, so it may be the player's whole progress:
     // never replace it. This run plays on what we have and saves nothing.
     unsavedBecause_ = filePath_.string() + " exists but cannot be read";
-    Log::error("prefs: " + unsavedBecause_ + "; playing on " +
-               (useBackup ? "the backup" : "defaults") + ", and nothing is saved over it this run");
+    Log::error("prefs: " + unsavedBecause_ + "; playing on " + (useBackup ? "the backup" : "defaults") +
+               ", and nothing is saved over it this run");
     return;
   }
   if (!useBackup && main != ReadOutcome::Partial) return;

@@ -1,7 +1,5 @@
 #include "platform/prefs/prefs_files.h"
 
-#include "platform/core/file_read.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "platform/core/file_read.h"
 
 namespace kestrel {
 namespace {
@@ -31,7 +31,8 @@ class SystemFiles final : public PrefsFiles {
     }
     // The store words its own line around the bare reason.
     constexpr std::string_view kPrefix = "cannot be read (";
-    if (why.rfind(kPrefix, 0) == 0 && why.back() == ')') why = why.substr(kPrefix.size(), why.size() - kPrefix.size() - 1);
+    if (why.rfind(kPrefix, 0) == 0 && why.back() == ')')
+      why = why.substr(kPrefix.size(), why.size() - kPrefix.size() - 1);
     error = why;
     return ReadResult::Failed;
   }

@@ -2,7 +2,6 @@
 // the damaged bytes for inspection and recover what can be recovered.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,9 +175,10 @@ TEST(UnreadablePrefsFile, RunsOnTheBackupOrDefaultsAndNeverSavesOverIt) {
       PreferenceStore store(dir.path());
       EXPECT_EQ(store.values(), withBackup ? kBackupValues : Values{});
       EXPECT_EQ(cap.count("prefs: cannot read " + file.string() + ": ", true), 1);
-      EXPECT_EQ(cap.count("prefs: " + file.string() + " exists but cannot be read; playing on " +
-                          (withBackup ? "the backup" : "defaults") + ", and nothing is saved over it this run"),
-                1);
+      EXPECT_EQ(
+          cap.count("prefs: " + file.string() + " exists but cannot be read; playing on " +
+                    (withBackup ? "the backup" : "defaults") + ", and nothing is saved over it this run"),
+          1);
       store.setInt("lives", 3);
       EXPECT_FALSE(store.flush());
       EXPECT_FALSE(store.unsavedBecause().empty());

@@ -149,13 +149,15 @@ TEST_F(FlushUnderFaults, UnreadableMainFileIsLeftAloneAndTheBackupUsed) {
   PreferenceStore store(dir_.path(), files_);
   EXPECT_EQ(store.values(), kOld);
   EXPECT_EQ(cap.count("prefs: cannot read " + (dir_ / "prefs.json").string(), true), 1);
-  EXPECT_EQ(cap.count("prefs: " + (dir_ / "prefs.json").string() +
-                      " exists but cannot be read; playing on the backup, and nothing is saved over it this run"),
-            1);
+  EXPECT_EQ(
+      cap.count("prefs: " + (dir_ / "prefs.json").string() +
+                " exists but cannot be read; playing on the backup, and nothing is saved over it this run"),
+      1);
   // Saving would replace what may be the player's whole progress with this run's few keys.
   store.setInt("lives", 1);
   EXPECT_FALSE(store.flush());
-  EXPECT_EQ(cap.count("prefs: not saved: " + (dir_ / "prefs.json").string() + " exists but cannot be read"), 1);
+  EXPECT_EQ(cap.count("prefs: not saved: " + (dir_ / "prefs.json").string() + " exists but cannot be read"),
+            1);
   EXPECT_EQ(files_.operations(), (std::vector<std::string>{"read prefs.json", "read prefs.json.bak"}))
       << "nothing may be moved or written over a file we could not read";
 }
