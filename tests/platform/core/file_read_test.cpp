@@ -58,11 +58,14 @@ TEST(JsonFile, BadTextIsOneMessageWithItsPlace) {
     std::string why;
   } cases[] = {
       // No double holds it: the library reports this as a range error, not a parse error.
-      {"{\n  \"fieldOfView\": 1e309\n}", "is not valid JSON (line 2, column 22: number overflow parsing '1e309')"},
-      {"{\"a\": tru}", "is not valid JSON (line 1, column 10: syntax error while parsing value - invalid literal; "
-                       "last read: '\"a\": tru}')"},
-      {"", "is not valid JSON (line 1, column 1: syntax error while parsing value - unexpected end of input; "
-           "expected '[', '{', or a literal)"},
+      {"{\n  \"fieldOfView\": 1e309\n}",
+       "is not valid JSON (line 2, column 22: number overflow parsing '1e309')"},
+      {"{\"a\": tru}",
+       "is not valid JSON (line 1, column 10: syntax error while parsing value - invalid literal; "
+       "last read: '\"a\": tru}')"},
+      {"",
+       "is not valid JSON (line 1, column 1: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal)"},
       {std::string(201, '[') + std::string(201, ']'), "nests deeper than 200 levels"},
   };
   for (const Case& c : cases) {
