@@ -13,11 +13,11 @@ namespace kestrel {
 void AudioSource::describe(TypeBuilder<AudioSource>& b) {
   KESTREL_FIELD(b, clip);
   KESTREL_FIELD(b, loop);
-  KESTREL_FIELD(b, pitch);
-  KESTREL_FIELD(b, volume);
+  KESTREL_FIELD(b, pitch).atLeast(0);
+  KESTREL_FIELD(b, volume).atLeast(0).atMost(1);
   KESTREL_FIELD(b, playOnAwake);
   KESTREL_FIELD(b, mute);
-  KESTREL_FIELD(b, spatialBlend);
+  KESTREL_FIELD(b, spatialBlend).atLeast(0).atMost(1);
   KESTREL_METHOD(b, play);
   KESTREL_METHOD(b, stop);
 }

@@ -31,9 +31,9 @@ float saneFar(float far, float near) {
 }  // namespace
 
 void Camera::describe(TypeBuilder<Camera>& b) {
-  KESTREL_FIELD(b, fieldOfView);
-  KESTREL_FIELD(b, nearClipPlane);
-  KESTREL_FIELD(b, farClipPlane);
+  KESTREL_FIELD(b, fieldOfView).above(0).below(180);
+  KESTREL_FIELD(b, nearClipPlane).above(0);
+  KESTREL_FIELD(b, farClipPlane).above(0);
 }
 
 void Camera::OnEnable() { world().service<CameraList>().cameras.push_back(this); }

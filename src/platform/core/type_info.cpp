@@ -1,5 +1,7 @@
 #include "platform/core/type_info.h"
 
+#include <cstdio>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -19,6 +21,28 @@ const char* callbackName(Callback cb) {
                                       "OnTriggerExit"};
   int i = static_cast<int>(cb);
   return i >= 0 && i < static_cast<int>(Callback::Count) ? names[i] : "?";
+}
+
+namespace {
+// Short, without trailing zeros: 0.5, 180, 1e+06.
+std::string number(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", v);
+  return buffer;
+}
+}  // namespace
+
+std::string FieldRange::text() const {
+  bool hasLo = lo > -1e300, hasHi = hi < 1e300;
+  std::string low = (loOpen ? "above " : "at least ") + number(lo);
+  std::string high = (hiOpen ? "below " : "at most ") + number(hi);
+  if (hasLo && hasHi) {
+    if (!loOpen && !hiOpen) return "from " + number(lo) + " to " + number(hi);
+    return low + " and " + high;
+  }
+  if (hasLo) return low;
+  if (hasHi) return high;
+  return "any finite number";
 }
 
 const FieldInfo* TypeInfo::field(std::string_view fieldName) const {

@@ -68,6 +68,15 @@ struct EnumValue {
 
 struct TypeInfo;
 
+// The values a number field accepts (each component of a vector field).
+// Scene files outside it are load errors, so code can rely on what the field means.
+struct FieldRange {
+  double lo = -1e300, hi = 1e300;
+  bool loOpen = false, hiOpen = false;  // open: the bound itself is refused
+  bool contains(double v) const { return (loOpen ? v > lo : v >= lo) && (hiOpen ? v < hi : v <= hi); }
+  std::string text() const;  // "above 0", "from 0 to 180", "below 180", ...
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind;
@@ -76,6 +85,7 @@ struct FieldInfo {
   const char* assetType = nullptr;    // for Asset
   // Asset fields: load by name into one element; false for an unknown name.
   bool (*setAsset)(void* element, const std::string& name) = nullptr;
+  FieldRange range;                   // for Int, Float, Vector2, Vector3
   std::vector<EnumValue> enumValues;  // for Enum
   int enumSize = 4;                   // bytes of the enum's underlying type
   void* (*address)(Component*) = nullptr;
@@ -262,6 +272,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // Bounds on the field declared last: KESTREL_FIELD(b, size).atLeast(0).
+  TypeBuilder& atLeast(double lo) { return bound(lo, false, true); }
+  TypeBuilder& above(double lo) { return bound(lo, true, true); }
+  TypeBuilder& atMost(double hi) { return bound(hi, false, false); }
+  TypeBuilder& below(double hi) { return bound(hi, true, false); }
+
   template <auto Method>
   TypeBuilder& method(const char* name) {
     MethodInfo m;
@@ -276,6 +292,13 @@ class TypeBuilder {
   }
 
  private:
+  TypeBuilder& bound(double v, bool open, bool lower) {
+    FieldRange& r = info_.fields.back().range;
+    (lower ? r.lo : r.hi) = v;
+    (lower ? r.loOpen : r.hiOpen) = open;
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 

@@ -75,7 +75,7 @@ OrientedBox BoxCollider::worldBox() const {
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
   b.field<&BoxCollider::isTrigger_>("isTrigger");
-  b.field<&BoxCollider::size_>("size");
+  b.field<&BoxCollider::size_>("size").atLeast(0);
   b.field<&BoxCollider::center_>("center");
 }
 

@@ -146,9 +146,9 @@ void Rigidbody::addRelativeTorque(Vector3 torque, ForceMode mode) {
 }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
-  b.field<&Rigidbody::mass_>("mass");
-  b.field<&Rigidbody::drag_>("drag");
-  b.field<&Rigidbody::angularDrag_>("angularDrag");
+  b.field<&Rigidbody::mass_>("mass").atLeast(0);
+  b.field<&Rigidbody::drag_>("drag").atLeast(0);
+  b.field<&Rigidbody::angularDrag_>("angularDrag").atLeast(0);
   b.field<&Rigidbody::useGravity_>("useGravity");
   b.field<&Rigidbody::isKinematic_>("isKinematic");
 }

@@ -16,8 +16,8 @@ void Environment::describe(TypeBuilder<Environment>& b) {
   KESTREL_FIELD(b, skyTopColor);
   KESTREL_FIELD(b, skyHorizonColor);
   KESTREL_FIELD(b, fogColor);
-  KESTREL_FIELD(b, fogStart);
-  KESTREL_FIELD(b, fogEnd);
+  KESTREL_FIELD(b, fogStart).atLeast(0);
+  KESTREL_FIELD(b, fogEnd).atLeast(0);
   KESTREL_FIELD(b, lightDirection);
   KESTREL_FIELD(b, lightColor);
   KESTREL_FIELD(b, ambientColor);

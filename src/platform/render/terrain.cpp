@@ -63,6 +63,9 @@ float Terrain::gridHeight(int i, int j) const {
 
 float Terrain::heightAt(float x, float z) const {
   Vector3 origin = transform().position();
+  // Set from code to nothing, or asked about no place: the flat centre's height,
+  // never a grid index made from NaN.
+  if (!(size > 0) || !std::isfinite(size) || !std::isfinite(x) || !std::isfinite(z)) return origin.y;
   int n = cells();
   float cell = cellSize();
   float u = mathf::clamp((x - origin.x + size * 0.5f) / cell, 0.0f, static_cast<float>(n));
@@ -104,13 +107,13 @@ uint64_t Terrain::shapeKey() const {
 }
 
 void Terrain::describe(TypeBuilder<Terrain>& b) {
-  KESTREL_FIELD(b, size);
-  KESTREL_FIELD(b, resolution);
-  KESTREL_FIELD(b, heightScale);
-  KESTREL_FIELD(b, noiseScale);
+  KESTREL_FIELD(b, size).above(0);
+  KESTREL_FIELD(b, resolution).atLeast(1).atMost(1024);
+  KESTREL_FIELD(b, heightScale).atLeast(0);
+  KESTREL_FIELD(b, noiseScale).above(0);
   KESTREL_FIELD(b, seed);
-  KESTREL_FIELD(b, flatRadius);
-  KESTREL_FIELD(b, blendDistance);
+  KESTREL_FIELD(b, flatRadius).atLeast(0);
+  KESTREL_FIELD(b, blendDistance).atLeast(0);
   KESTREL_FIELD(b, waterLevel);
   KESTREL_FIELD(b, shoreColor);
   KESTREL_FIELD(b, grassColor);

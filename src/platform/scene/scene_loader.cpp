@@ -1,10 +1,13 @@
 #include "platform/scene/scene_loader.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/file_read.h"
+#include "platform/core/json_file.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/math/color.h"
@@ -18,28 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-constexpr size_t kMaxSceneFileBytes = 64u << 20;
+// Deeper than any scene needs, shallow enough for every walk of the tree.
+constexpr int kMaxObjectDepth = 64;
 
 bool readFile(const fs::path& path, std::string& text, std::string& why) {
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (ec) {
-    why = "cannot be read (" + ec.message() + ")";
-    return false;
-  }
-  if (size > kMaxSceneFileBytes) {
-    why = "is too large (" + std::to_string(size) + " bytes)";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot be opened";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
+  return readRegularFile(path, kMaxContentFileBytes, text, why) == FileReadResult::Ok;
 }
 
 std::string describe(const json& v) {
@@ -48,7 +34,22 @@ std::string describe(const json& v) {
   return s;
 }
 
-bool readFloats(const json& v, float* out, size_t n, std::string& why) {
+// A number that a float holds (not inf or NaN) and that the field accepts.
+bool readNumber(const json& v, const FieldRange* range, float& out, std::string& why) {
+  double d = v.get<double>();
+  if (!std::isfinite(static_cast<float>(d))) {
+    why = "the number " + describe(v) + " is out of range for a float";
+    return false;
+  }
+  if (range && !range->contains(d)) {
+    why = "must be " + range->text() + ", got " + describe(v);
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool readFloats(const json& v, float* out, size_t n, std::string& why, const FieldRange* range = nullptr) {
   if (!v.is_array() || v.size() != n) {
     why = "expected an array of " + std::to_string(n) + " numbers, got " + describe(v);
     return false;
@@ -58,14 +59,14 @@ bool readFloats(const json& v, float* out, size_t n, std::string& why) {
       why = "expected numbers, got " + describe(v);
       return false;
     }
-    out[i] = v[i].get<float>();
+    if (!readNumber(v[i], range, out[i], why)) return false;
   }
   return true;
 }
 
-bool readVector3(const json& v, Vector3& out, std::string& why) {
+bool readVector3(const json& v, Vector3& out, std::string& why, const FieldRange* range = nullptr) {
   float f[3];
-  if (!readFloats(v, f, 3, why)) return false;
+  if (!readFloats(v, f, 3, why, range)) return false;
   out = Vector3(f[0], f[1], f[2]);
   return true;
 }
@@ -101,32 +102,35 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
       *static_cast<bool*>(p) = v.get<bool>();
       return true;
     case FieldKind::Int: {
-      if (!v.is_number_integer() &&
-          !(v.is_number_float() && v.get<double>() == static_cast<double>(v.get<long long>())))
-        break;
-      long long n = v.get<long long>();
-      if (n < INT32_MIN || n > INT32_MAX) {
+      // Whole numbers only; 3.0 counts. Range first: a double past 2^63 cannot even be converted.
+      if (!v.is_number()) break;
+      double d = v.get<double>();
+      if (v.is_number_float() && d != std::floor(d)) break;
+      if (d < INT32_MIN || d > INT32_MAX) {
         why = "the number " + describe(v) + " is out of range for an int";
         return false;
       }
-      *static_cast<int*>(p) = static_cast<int>(n);
+      if (!f.range.contains(d)) {
+        why = "must be " + f.range.text() + ", got " + describe(v);
+        return false;
+      }
+      *static_cast<int*>(p) = static_cast<int>(d);
       return true;
     }
     case FieldKind::Float:
       if (!v.is_number()) break;
-      *static_cast<float*>(p) = v.get<float>();
-      return true;
+      return readNumber(v, &f.range, *static_cast<float*>(p), why);
     case FieldKind::String:
       if (!v.is_string()) break;
       *static_cast<std::string*>(p) = v.get<std::string>();
       return true;
     case FieldKind::Vector2: {
       float xy[2];
-      if (!readFloats(v, xy, 2, why)) return false;
+      if (!readFloats(v, xy, 2, why, &f.range)) return false;
       *static_cast<Vector2*>(p) = Vector2{xy[0], xy[1]};
       return true;
     }
-    case FieldKind::Vector3: return readVector3(v, *static_cast<Vector3*>(p), why);
+    case FieldKind::Vector3: return readVector3(v, *static_cast<Vector3*>(p), why, &f.range);
     case FieldKind::Quaternion: {
       Vector3 e;
       if (!readVector3(v, e, why)) return false;
@@ -149,7 +153,19 @@ bool readPlain(const FieldInfo& f, void* p, const json& v, std::string& why) {
           return false;
         }
       } else if (v.is_number_integer()) {
-        value = v.get<int>();
+        long long n = v.is_number_unsigned() && v.get<unsigned long long>() > INT32_MAX ? INT64_MAX
+                                                                                        : v.get<long long>();
+        for (const auto& e : f.enumValues) found |= n == e.value;
+        if (!found && !f.enumValues.empty()) {
+          why = "unknown value " + describe(v) + "; one of:";
+          for (const auto& e : f.enumValues) why += " " + std::to_string(e.value) + " (" + e.name + ")";
+          return false;
+        }
+        if (n < INT32_MIN || n > INT32_MAX) {
+          why = "the number " + describe(v) + " is out of range for an int";
+          return false;
+        }
+        value = static_cast<int>(n);
       } else {
         break;
       }
@@ -281,9 +297,9 @@ class Builder {
       error(from + ": include", "\"" + name + "\" " + why);
       return;
     }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-      error(name, "is not valid JSON");
+    json doc;
+    if (!parseJson(text, doc, why)) {
+      error(name, why);
       return;
     }
     if (!doc.is_object() || !doc.contains("templates")) {
@@ -408,9 +424,14 @@ class Builder {
     if (auto ch = o.find("children"); ch != o.end()) {
       if (!ch->is_array()) {
         error(where + ": children", "expected an array of objects");
+      } else if (depth_ >= kMaxObjectDepth && !ch->empty()) {
+        error(where + ": children",
+              "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
       } else {
+        ++depth_;
         for (size_t i = 0; i < ch->size(); ++i)
           buildObject((*ch)[i], &g->transform(), inTemplate, file, "children[" + std::to_string(i) + "]");
+        --depth_;
       }
     }
     if (auto p = o.find("persistent"); p != o.end()) {
@@ -589,6 +610,7 @@ class Builder {
   fs::path contentDir_;
   std::vector<PendingRef> pending_;
   std::vector<GameObject*> copies_;
+  int depth_ = 1;  // of the object being built
 };
 
 }  // namespace
@@ -603,8 +625,12 @@ bool SceneLoader::readBuildList(std::vector<std::string>& files, std::string& er
     error = "scenes/build.json " + why;
     return false;
   }
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+  json doc;
+  if (!parseJson(text, doc, why)) {
+    error = "scenes/build.json " + why;
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     error = "scenes/build.json: expected {\"scenes\": [\"file.json\", ...]}";
     return false;
   }
@@ -635,16 +661,10 @@ SceneLoadResult SceneLoader::loadFile(World& world, const fs::path& file) const 
 SceneLoadResult SceneLoader::loadText(World& world, const std::string& text,
                                       const std::string& fileName) const {
   Builder b(world, registry_, contentDir_);
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    // Find the line where parsing stopped, for the message.
-    try {
-      json again = json::parse(text);
-    } catch (const json::parse_error& e) {
-      b.error(fileName, std::string("is not valid JSON: ") + e.what());
-      return b.result;
-    }
-    b.error(fileName, "is not valid JSON");
+  json doc;
+  std::string why;
+  if (!parseJson(text, doc, why)) {
+    b.error(fileName, why);
     return b.result;
   }
   World::CreationBatch batch(world);

@@ -12,7 +12,7 @@ namespace kestrel {
 void PathFollower::describe(TypeBuilder<PathFollower>& b) {
   KESTREL_FIELD(b, points);
   KESTREL_FIELD(b, waypoints);
-  KESTREL_FIELD(b, speed);
+  KESTREL_FIELD(b, speed).atLeast(0);
   KESTREL_FIELD(b, loop);
   KESTREL_FIELD(b, faceDirection);
   KESTREL_METHOD(b, stop);

@@ -10,7 +10,7 @@ void Button::describe(TypeBuilder<Button>& b) {
   KESTREL_FIELD(b, interactable);
   KESTREL_FIELD(b, target);
   KESTREL_FIELD(b, handler);
-  KESTREL_FIELD(b, pressedFor);
+  KESTREL_FIELD(b, pressedFor).atLeast(0);
   KESTREL_FIELD(b, normalColor);
   KESTREL_FIELD(b, highlightedColor);
   KESTREL_FIELD(b, pressedColor);

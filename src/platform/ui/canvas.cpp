@@ -29,8 +29,8 @@ void Canvas::Awake() {
 }
 
 void Canvas::describe(TypeBuilder<Canvas>& b) {
-  KESTREL_FIELD(b, referenceResolution);
-  KESTREL_FIELD(b, matchWidthOrHeight);
+  KESTREL_FIELD(b, referenceResolution).above(0);
+  KESTREL_FIELD(b, matchWidthOrHeight).atLeast(0).atMost(1);
   KESTREL_FIELD(b, sortOrder);
 }
 

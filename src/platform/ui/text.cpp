@@ -4,7 +4,7 @@ namespace kestrel {
 
 void Text::describe(TypeBuilder<Text>& b) {
   KESTREL_FIELD(b, text);
-  KESTREL_FIELD(b, fontSize);
+  KESTREL_FIELD(b, fontSize).above(0);
   KESTREL_FIELD(b, color);
   // "Upper"/"Lower" are accepted too, as layouts written elsewhere name them.
   b.field<&Text::alignment>("alignment", {{"TopLeft", 0},

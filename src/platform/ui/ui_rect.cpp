@@ -3,7 +3,7 @@
 namespace kestrel {
 
 void UIRect::describe(TypeBuilder<UIRect>& b) {
-  KESTREL_FIELD(b, size);
+  KESTREL_FIELD(b, size).atLeast(0);
   KESTREL_FIELD(b, pivot);
   KESTREL_FIELD(b, anchor);
   KESTREL_FIELD(b, localPosition);

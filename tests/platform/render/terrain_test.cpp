@@ -88,5 +88,19 @@ TEST_F(TerrainTest, ColoursByHeightFromShoreToSnow) {
   }
 }
 
+// Code can set what a scene file may not; the height is then the centre's, never a NaN grid index.
+TEST_F(TerrainTest, DegenerateSizeOrPlaceGivesTheCentreHeight) {
+  auto& t = terrain();
+  t.transform().setPosition({0, 4, 0});
+  const float nan = std::nanf("");
+  struct Case {
+    float size, x, z;
+  } cases[] = {{0, 10, 10}, {-5, 10, 10}, {nan, 10, 10}, {2000, nan, 10}, {2000, 10, INFINITY}};
+  for (const Case& c : cases) {
+    t.size = c.size;
+    EXPECT_EQ(t.heightAt(c.x, c.z), 4) << c.size << " " << c.x << " " << c.z;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

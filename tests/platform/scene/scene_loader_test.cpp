@@ -17,6 +17,7 @@ struct Hub : Component {
   KESTREL_COMPONENT(Hub)
   int level = 0;
   float speed = 0;
+  float fov = 60;
   bool on = false;
   std::string label;
   Vector3 offset;
@@ -30,8 +31,9 @@ struct Hub : Component {
   bool panelSetInAwake = false;
   void Awake() { panelSetInAwake = static_cast<bool>(panel); }
   static void describe(TypeBuilder<Hub>& b) {
-    KESTREL_FIELD(b, level);
+    KESTREL_FIELD(b, level).atLeast(0);
     KESTREL_FIELD(b, speed);
+    KESTREL_FIELD(b, fov).above(0).below(180);
     KESTREL_FIELD(b, on);
     KESTREL_FIELD(b, label);
     KESTREL_FIELD(b, offset);
@@ -41,7 +43,7 @@ struct Hub : Component {
     KESTREL_FIELD(b, panel);
     KESTREL_FIELD(b, rocket);
     KESTREL_FIELD(b, rows);
-    KESTREL_FIELD(b, steps);
+    KESTREL_FIELD(b, steps).atLeast(0).atMost(10);
   }
 };
 
@@ -181,6 +183,22 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
        {"A: Hub.level", "expected an integer"}},
       {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 9999999999}}]})",
        {"A: Hub.level", "out of range"}},
+      // Numbers a float cannot hold, and numbers outside what the field means.
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"speed": 1e39}}]})",
+       {"A: Hub.speed", "the number 1e+39 is out of range for a float"}},
+      {R"({"name": "A", "position": [0, -1e39, 0]})", {"A: position", "out of range for a float"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"fov": 0}}]})",
+       {"A: Hub.fov", "must be above 0 and below 180, got 0"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"fov": 180.0}}]})",
+       {"A: Hub.fov", "must be above 0 and below 180"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": -1}}]})",
+       {"A: Hub.level", "must be at least 0, got -1"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"level": 1e300}}]})",
+       {"A: Hub.level", "out of range for an int"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"steps": [1, 10.5]}}]})",
+       {"A: Hub.steps[1]", "must be from 0 to 10, got 10.5"}},
+      {R"({"name": "A", "components": [{"type": "Hub", "fields": {"mode": 7}}]})",
+       {"A: Hub.mode", "unknown value 7", "2 (Tilt)"}},
       {R"({"name": "A", "components": [{"type": "Hub", "fields": {"offset": [1, 2]}}]})",
        {"A: Hub.offset", "3 numbers"}},
       {R"({"name": "A", "components": [{"type": "Hub", "fields": {"mode": "Sideways"}}]})",
@@ -238,6 +256,33 @@ TEST_F(SceneLoaderTest, BrokenJsonNamesWhereItStopped) {
   EXPECT_EQ(world.objectCount(), 0u);
   load("[1, 2]");
   EXPECT_TRUE(hasError({"test.json", "a scene file holds a JSON object"}));
+  // The library reports a number no double holds as a range error, not a parse error.
+  load("{\"objects\": [{\"name\": \"A\",\n \"position\": [1e309, 0, 0]}]}");
+  EXPECT_TRUE(hasError({"test.json: is not valid JSON (line 2", "number overflow parsing '1e309'"}));
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+// Objects nested n deep: {"name": "L1", "children": [{"name": "L2", ...}]}.
+std::string nestedScene(int n) {
+  std::string text = R"({"objects": [)";
+  for (int i = 1; i <= n; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+  for (int i = 1; i <= n; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST_F(SceneLoaderTest, DeepNestingIsAnErrorNotAStackOverflow) {
+  load(nestedScene(3000));
+  EXPECT_TRUE(hasError({"test.json: nests deeper than 200 levels"}));
+  EXPECT_EQ(world.objectCount(), 0u);
+
+  log.clear();
+  SceneLoadResult r = load(nestedScene(80));
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(hasError({"test.json: L1/", "/L64: children", "objects nest deeper than 64 levels"}));
+  EXPECT_EQ(world.objectCount(), 64u) << "what fits is still built";
+
+  log.clear();
+  EXPECT_TRUE(load(nestedScene(60)).ok);
 }
 
 TEST_F(SceneLoaderTest, TemplatesReferOnlyToThemselvesAndOtherTemplates) {
@@ -256,7 +301,7 @@ TEST_F(SceneLoaderTest, IncludedTemplateFilesAndBuildList) {
   EXPECT_EQ(world.find("S")->getComponent<Unit>()->health, 5);
 
   load(R"({ "include": ["missing.json"] })");
-  EXPECT_TRUE(hasError({"test.json: include", "\"missing.json\"", "cannot be read"}));
+  EXPECT_TRUE(hasError({"test.json: include", "\"missing.json\" does not exist"}));
 
   std::vector<std::string> files;
   std::string error;
