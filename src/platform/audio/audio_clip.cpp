@@ -2,15 +2,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/audio/synth.h"
 #include "platform/core/content.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace kestrel {
@@ -47,8 +46,10 @@ std::string readClip(const std::string& name, const json& entry, std::shared_ptr
   if (lengthIt == entry.end()) return "has no length";
   for (const auto& [key, value] : entry.items()) {
     if (key == "length") {
-      if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0)
-        return "length must be a number of seconds above 0, got " + value.dump();
+      if (!value.is_number() ||
+          !(value.get<double>() > 0 && value.get<double>() <= AudioClip::kMaxLengthSeconds))
+        return "length must be a number of seconds above 0 and at most " +
+               std::to_string(static_cast<int>(AudioClip::kMaxLengthSeconds)) + ", got " + value.dump();
       length = value.get<float>();
     } else if (key == "loop") {
       if (!value.is_boolean()) return "loop must be true or false, got " + value.dump();
@@ -69,6 +70,10 @@ std::string readClip(const std::string& name, const json& entry, std::shared_ptr
       return "has an unknown field '" + key + "' (known: length, loop, sampleRate, channels, synth)";
     }
   }
+  if (static_cast<double>(length) * sampleRate > AudioClip::kMaxFrames)
+    return "is too long for its sample rate (" + std::to_string(length) + " s at " +
+           std::to_string(sampleRate) + " Hz; at most " +
+           std::to_string(static_cast<long long>(AudioClip::kMaxFrames)) + " frames)";
   out = AudioClip::make(name, length, loop, sampleRate, channels);
   return {};
 }
@@ -79,16 +84,10 @@ void readCatalog(Catalog& c) {
   c.clips.clear();
   c.recipes.clear();
   std::filesystem::path file = c.dir / kSoundList;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::error("Sounds: cannot read " + file.string() + "; no clips loaded");
-    return;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    Log::error("Sounds: " + file.string() + " is not valid JSON; no clips loaded");
+  json doc;
+  std::string why;
+  if (!readJsonFile(file, kMaxSmallFileBytes, doc, why)) {
+    Log::error("Sounds: " + file.string() + " " + why + "; no clips loaded");
     return;
   }
   auto clips = doc.is_object() ? doc.find("clips") : doc.end();

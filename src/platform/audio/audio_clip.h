@@ -22,6 +22,9 @@ class AudioClip {
  public:
   static constexpr const char* kAssetType = "AudioClip";
   static constexpr int kDefaultSampleRate = 44100;
+  // Recipes are made into samples at start-up: these bound the memory one clip takes.
+  static constexpr float kMaxLengthSeconds = 600;
+  static constexpr double kMaxFrames = 600.0 * 48000;
 
   // The clip of that name from the content folder's sound list; null for a
   // name the list does not have (callers report it).

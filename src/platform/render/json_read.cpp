@@ -1,34 +1,23 @@
 #include "platform/render/json_read.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/file_read.h"
+#include "platform/core/json_file.h"
 
 namespace kestrel::render_json {
 
 json readFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the file";
-    return json(json::value_t::discarded);
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) error = "is not valid JSON";
+  json doc;
+  if (!readJsonFile(file, kMaxContentFileBytes, doc, error)) return json(json::value_t::discarded);
   return doc;
 }
 
 bool readText(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return false;
-  }
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  text = bytes.str();
-  return true;
+  std::string why;
+  if (readRegularFile(file, kMaxContentFileBytes, text, why) == FileReadResult::Ok) return true;
+  error = file.string() + " " + why;
+  return false;
 }
 
 std::string readNumber(const json& v, const char* field, float lo, float hi, float& out) {
@@ -42,7 +31,7 @@ std::string readNumber(const json& v, const char* field, float lo, float hi, flo
 std::string readVector3(const json& v, const char* field, Vector3& out) {
   if (!v.is_array() || v.size() != 3) return std::string(field) + " must be [x, y, z], got " + v.dump();
   for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
+    if (!v[i].is_number() || !std::isfinite(v[i].get<float>()))
       return std::string(field) + " must hold three numbers, got " + v.dump();
     out[i] = v[i].get<float>();
   }

@@ -14,9 +14,10 @@ namespace kestrel::render_json {
 
 using json = nlohmann::json;
 
-// The parsed file, or a discarded value with `error` set.
+// The parsed file, or a discarded value with `error` set to what follows the
+// file's name ("is not valid JSON (line 3, ...)", "does not exist").
 json readFile(const std::filesystem::path& file, std::string& error);
-// The file's bytes; false with "cannot read <file>" in `error`.
+// The file's bytes; false with "<file> <what is wrong>" in `error`.
 bool readText(const std::filesystem::path& file, std::string& text, std::string& error);
 
 std::string readNumber(const json& v, const char* field, float lo, float hi, float& out);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/content.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/render/json_read.h"
 #include "platform/render/model_mesh.h"
@@ -12,6 +13,9 @@ namespace kestrel {
 namespace {
 
 using render_json::json;
+
+// A model is a handful of shapes; this bounds the vertices one file can make.
+constexpr size_t kMaxParts = 1024;
 
 std::string partLabel(size_t index, const std::string& name) {
   return "part " + std::to_string(index) + (name.empty() ? "" : " ('" + name + "')");
@@ -95,14 +99,19 @@ std::shared_ptr<const Model> Model::make(std::string name, std::vector<Part> par
 
 std::shared_ptr<const Model> Model::parse(const std::string& name, const std::string& text,
                                           const std::string& file, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file + " is not valid JSON";
+  json doc;
+  std::string why;
+  if (!parseJson(text, doc, why)) {
+    error = file + " " + why;
     return nullptr;
   }
   auto list = doc.is_object() ? doc.find("parts") : doc.end();
   if (list == doc.end() || !list->is_array()) {
     error = file + " needs a list \"parts\"";
+    return nullptr;
+  }
+  if (list->size() > kMaxParts) {
+    error = file + " has " + std::to_string(list->size()) + " parts; at most " + std::to_string(kMaxParts);
     return nullptr;
   }
   std::vector<Part> parts;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/content.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/render/json_read.h"
 
@@ -89,8 +90,13 @@ std::string readField(const std::string& key, const json& v, ParticleEffect& e) 
 
 std::shared_ptr<const ParticleEffect> ParticleEffect::parse(const std::string& name, const std::string& text,
                                                             const std::string& file, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  json doc;
+  std::string why;
+  if (!parseJson(text, doc, why)) {
+    error = file + " " + why;
+    return nullptr;
+  }
+  if (!doc.is_object()) {
     error = file + " is not a JSON object";
     return nullptr;
   }

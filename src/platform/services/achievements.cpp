@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/prefs_files.h"
@@ -73,8 +74,9 @@ void load(State& s) {
       setAside(s.file);
       return;
   }
-  json doc = json::parse(bytes, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  json doc;
+  std::string why;
+  if (!parseJson(bytes, doc, why) || !doc.is_object()) {
     Log::error("Achievements: " + s.file.string() +
                " is not a JSON object of percentages; starting without it");
     setAside(s.file);

@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/content.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace kestrel {
@@ -33,15 +32,13 @@ void load(State& s) {
   s.loaded = true;
   s.dir = Content::dir();
   std::filesystem::path file = s.dir / Settings::kFileName;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::error("Settings: cannot read " + file.string() + "; using defaults");
+  json doc;
+  std::string why;
+  if (!readJsonFile(file, kMaxSmallFileBytes, doc, why)) {
+    Log::error("Settings: " + file.string() + " " + why + "; using defaults");
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  if (!doc.is_object()) {
     Log::error("Settings: " + file.string() + " is not a JSON object of strings and numbers; using defaults");
     return;
   }

@@ -1,10 +1,10 @@
 #include "platform/ui/picture.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/core/content.h"
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 
 namespace kestrel {
@@ -42,14 +42,10 @@ void readCatalog(Catalog& c) {
   const std::filesystem::path folder = c.dir / "pictures";
   const std::filesystem::path file = folder / "pictures.json";
   const std::string where = file.string() + ": ";
-  std::ifstream in(file);
-  if (!in) {
-    Log::error(where + "cannot be read; no pictures are known");
-    return;
-  }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    Log::error(where + "is not valid JSON; no pictures are known");
+  nlohmann::json doc;
+  std::string why;
+  if (!readJsonFile(file, kMaxSmallFileBytes, doc, why)) {
+    Log::error(where.substr(0, where.size() - 2) + " " + why + "; no pictures are known");
     return;
   }
   auto list = doc.is_object() ? doc.find("pictures") : doc.end();

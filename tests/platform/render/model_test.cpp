@@ -1,6 +1,7 @@
 #include "platform/render/model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -73,9 +74,15 @@ TEST(ModelTest, ShapesAreClosedOutwardFacingSolidsOfTheirSize) {
   }
 }
 
+std::string manyParts(int n) {
+  std::string text = R"({"parts": [)";
+  for (int i = 0; i < n; ++i) text += std::string(i ? "," : "") + R"({"shape": "box"})";
+  return text + "]}";
+}
+
 TEST(ModelTest, BrokenPartsAreErrorsNamingTheFileAndThePart) {
   struct Case {
-    const char* text;
+    std::string text;
     std::vector<std::string> mentions;
   } cases[] = {
       {R"({"parts": [{"shape": "box"}, {"name": "rotor", "shape": "disc"}]})",
@@ -88,6 +95,10 @@ TEST(ModelTest, BrokenPartsAreErrorsNamingTheFileAndThePart) {
       {R"({"parts": []})", {"has no parts"}},
       {R"({"part": []})", {"\"parts\""}},
       {R"({"parts": [)", {"not valid JSON"}},
+      {R"({"parts": [{"shape": "box", "size": [1e309, 1, 1]}]})", {"not valid JSON (line 1", "1e309"}},
+      {R"({"parts": [{"shape": "box", "size": [1e39, 1, 1]}]})", {"part 0", "size must hold three numbers"}},
+      {std::string(300, '['), {"nests deeper than"}},
+      {manyParts(1025), {"has 1025 parts; at most 1024"}},
   };
   for (const Case& k : cases) {
     std::string error;
@@ -102,14 +113,23 @@ TEST(ModelTest, LoadingABrokenFileLogsOneErrorAndGivesNoModel) {
   std::filesystem::create_directories(dir / "models");
   std::ofstream(dir / "models" / "bad.json")
       << R"({"parts": [{"name": "fin", "shape": "wedge", "size": "big"}]})";
+  ASSERT_EQ(::mkfifo((dir / "models" / "pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "models" / "folder.json");
   Content::setDir(dir);
   LogCapture log;
   EXPECT_FALSE(Model::load("bad"));
   EXPECT_FALSE(Model::load("bad"));
   EXPECT_FALSE(Model::load("missing"));
-  ASSERT_EQ(log.errors(), 2) << "one line per file, not per lookup";
+  EXPECT_FALSE(Model::load("pipe"));  // must not wait for a writer
+  EXPECT_FALSE(Model::load("folder"));
+  ASSERT_EQ(log.errors(), 4) << "one line per file, not per lookup";
   EXPECT_NE(log.lines()[0].text.find("bad.json"), std::string::npos) << log.lines()[0].text;
   EXPECT_NE(log.lines()[0].text.find("part 0 ('fin')"), std::string::npos) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[1].text.find("missing.json does not exist"), std::string::npos)
+      << log.lines()[1].text;
+  EXPECT_NE(log.lines()[2].text.find("pipe.json is a FIFO, not a regular file"), std::string::npos)
+      << log.lines()[2].text;
+  EXPECT_NE(log.lines()[3].text.find("folder.json is a folder"), std::string::npos) << log.lines()[3].text;
   Content::setDir(KESTREL_CONTENT_DIR);
   std::filesystem::remove_all(dir);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl/ui_image.h"
 #include "platform/ui/picture.h"
+#include "support/temp_dir.h"
 
 namespace kestrel::test {
 namespace {
@@ -37,22 +39,38 @@ TEST(PictureFiles, EachListedFileExistsWithTheListedSize) {
   Picture::reloadCatalog();
 }
 
+// A PNG signature and header chunk claiming the given size (the CRC is not checked).
+std::string pngHeader(uint32_t w, uint32_t h) {
+  std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+  s += std::string("\x08\x06\0\0\0", 5);
+  return s + std::string(4, '\0');
+}
+
 TEST(PictureFiles, UnreadableFilesAreNamedInTheError) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kestrel_picture_files_test";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "junk.png") << "not a picture";
+  TempDir dir;
+  writeFile(dir / "junk.png", "not a picture");
+  writeFile(dir / "bomb.png", pngHeader(10000, 10000));
+  writeFile(dir / "cut.png", pngHeader(16, 16));  // no image data after the header
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
   const struct {
     std::filesystem::path path;
     const char* reason;
   } cases[] = {
-      {dir / "gone.png", "no such file"}, {dir, "no such file"}, {dir / "junk.png", "unknown image type"}};
+      {dir / "gone.png", " does not exist"},
+      {dir.path(), " is a folder, not a regular file"},
+      {dir / "pipe.png", " is a FIFO, not a regular file"},
+      {dir / "junk.png", ": unknown image type"},
+      {dir / "bomb.png", ": 10000x10000 pixels is more than 8192 on a side"},
+      {dir / "cut.png", ": "},
+  };
   for (const auto& c : cases) {
     RgbaImage image;
     std::string error;
     EXPECT_FALSE(loadRgbaImage(c.path, image, error));
-    EXPECT_EQ(error, c.path.string() + ": " + c.reason);
+    EXPECT_EQ(error.rfind(c.path.string() + c.reason, 0), 0u) << error;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "services_test_support.h"
+#include "support/temp_dir.h"
 
 namespace kestrel::test {
 namespace {
@@ -40,6 +42,18 @@ TEST_F(SettingsTest, DamagedOrMissingFileGivesDefaults) {
     EXPECT_EQ(Settings::getInt("lives", -1), -1) << folder;
     EXPECT_EQ(log.errors(), 1) << folder;
   }
+}
+
+TEST_F(SettingsTest, SpecialFilesAreRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);  // opening it would wait for a writer
+  LogCapture log;
+  Content::setDir(dir.path());
+  Settings::reload();
+  EXPECT_EQ(Settings::getInt("lives", -1), -1);
+  EXPECT_EQ(log.count("Settings: " + (dir / "settings.json").string() +
+                      " is a FIFO, not a regular file; using defaults"),
+            1);
 }
 
 TEST_F(SettingsTest, ValuesSetInCodeLastUntilReload) {

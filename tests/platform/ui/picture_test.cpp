@@ -5,6 +5,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 namespace kestrel::test {
 namespace {
@@ -63,8 +64,18 @@ TEST_F(PictureTest, MissingCatalogIsOneErrorAndKnowsNothing) {
   EXPECT_EQ(Picture::load("HealthBar"), nullptr);
   EXPECT_EQ(Picture::load("aim1"), nullptr);
   EXPECT_EQ(log.errors(), 1);
-  EXPECT_EQ(log.count((kData / "empty/pictures/pictures.json").string() +
-                      ": cannot be read; no pictures are known"),
+  EXPECT_EQ(
+      log.count((kData / "empty/pictures/pictures.json").string() + " does not exist; no pictures are known"),
+      1);
+}
+
+TEST_F(PictureTest, CatalogThatIsAFolderIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "pictures" / "pictures.json");
+  Content::setDir(dir.path());
+  EXPECT_EQ(Picture::load("HealthBar"), nullptr);
+  EXPECT_EQ(log.count((dir / "pictures" / "pictures.json").string() +
+                      " is a folder, not a regular file; no pictures are known"),
             1);
 }
 
