@@ -82,6 +82,22 @@ TEST_F(MissionTest, StateMachine) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+// A script (or a quick player) can click before the scene has shown a frame:
+// the mission's own start must not undo that click.
+TEST_F(MissionTest, AClickBeforeTheFirstFrameStartsTheMissionLikeAnyOther) {
+  MainMenuManager::currentLevel = 1;
+  ASSERT_TRUE(world.loadSceneNow(2));
+  gm = world.findObjectOfType<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  click("1");
+  EXPECT_EQ(gm->CurrentGameState, State::GamePlay);
+  step();
+  EXPECT_EQ(gm->CurrentGameState, State::GamePlay) << "Start ran once, before the click";
+  EXPECT_TRUE(active(kPlay));
+  EXPECT_FALSE(active(kBriefing));
+  EXPECT_EQ(log.errors(), 0);
+}
+
 TEST_F(MissionTest, FailsAtExactlyZeroHealthWithThePanelOneSecondLater) {
   enter();
   gm->SetDamageToPlayerHealth(100);  // in the briefing: lowers health, never fails

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace kestrel {
 namespace {
@@ -66,16 +67,19 @@ std::span<const TypeInfo* const> TypeInfo::all() { return registry(); }
 
 void reportCallbackError(const Component* c, const char* what, const char* message) {
   std::string line = message;
-  if (c) {
-    line += " (in ";
-    line += c->type().name;
-    line += ".";
-    line += what;
-    line += " on '";
-    line += c->gameObject().name();
-    line += "')";
+  if (!c) {
+    Log::error(line);
+    return;
   }
-  Log::error(line);
+  line += " (in ";
+  line += c->type().name;
+  line += ".";
+  line += what;
+  line += " on '";
+  line += c->gameObject().name();
+  line += "')";
+  std::string note;
+  if (c->world().admitErrorLine(line, note)) Log::error(line + note);
 }
 
 }  // namespace kestrel

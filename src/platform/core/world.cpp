@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/log.h"
 
@@ -325,7 +326,34 @@ void World::runStartQueue() {
 
 // ---- the frame -----------------------------------------------------------------
 
+bool World::admitErrorLine(const std::string& line, std::string& note) {
+  const double now = time_.unscaledTime;
+  auto it = errorLines_.find(line);
+  if (it == errorLines_.end()) {
+    if (errorLines_.size() >= 256) errorLines_.clear();  // stays small however many kinds there are
+    errorLines_.emplace(line, ErrorLine{now, 0});
+    return true;
+  }
+  ErrorLine& e = it->second;
+  ++e.repeats;
+  if (now - e.writtenAt < 1.0) return false;
+  char span[32];
+  std::snprintf(span, sizeof span, "%.1f", now - e.writtenAt);
+  note = " (" + std::to_string(e.repeats) + " times in the last " + span + " s)";
+  e = {now, 0};
+  return true;
+}
+
+void World::startPending() {
+  if (!inFrame_) runStartQueue();
+}
+
 void World::frame(float realDelta) {
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
   time_.unscaledDeltaTime = std::min(realDelta, time_.maximumDeltaTime);
   time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;

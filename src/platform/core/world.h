@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -93,6 +94,16 @@ class World {
   // ---- the frame ------------------------------------------------------------
   // Runs one frame of `realDelta` seconds of the front end's clock.
   void frame(float realDelta);
+  // Between frames: starts the components waiting for their first frame now.
+  // Input from outside a frame (a click) calls it first, so a click that comes
+  // before the first frame of a scene meets the scene as its first frame shows it.
+  void startPending();
+
+  // Callback errors repeat every frame while their cause lasts (a broken
+  // reference): the first is written at once, repeats at most once a second of
+  // the front end's clock. True when `line` is to be written now, with `note`
+  // " (N times in the last S s)" on a repeat.
+  bool admitErrorLine(const std::string& line, std::string& note);
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
 
@@ -198,6 +209,12 @@ class World {
   std::vector<Group> groups_[kGroupKinds];
   std::vector<int> groupIndex_[kGroupKinds];  // by TypeInfo::id, -1 for none
   std::vector<Component*> startQueue_;
+  bool inFrame_ = false;
+  struct ErrorLine {
+    double writtenAt;
+    int repeats;
+  };
+  std::unordered_map<std::string, ErrorLine> errorLines_;
   std::vector<Component*> awakeQueue_;
   std::vector<DelayedCall> delayed_;
   std::vector<size_t> dueScratch_;

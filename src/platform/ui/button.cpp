@@ -18,6 +18,8 @@ void Button::describe(TypeBuilder<Button>& b) {
 }
 
 bool Button::click() {
+  // A click before the scene's first frame would otherwise be undone by the Start that follows it.
+  world().startPending();
   if (!interactable || !isActiveAndEnabled()) return false;
   pressedUntil_ = world().time().unscaledTime + pressedFor;
   EventSystem::of(world()).select(&gameObject());
@@ -66,6 +68,7 @@ Color Button::stateColor() const {
 }
 
 Button* findClickableButton(World& world, std::string_view name) {
+  world.startPending();
   for (Button* b : world.findObjectsOfType<Button>())
     if (b->gameObject().name() == name && b->interactable && b->isActiveAndEnabled()) return b;
   return nullptr;

@@ -41,6 +41,35 @@ TEST_F(FrameTest, CallbacksRunInFrameOrder) {
             (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI"}));
 }
 
+// Creates "b" in its first update and asks for pending starts from inside the frame.
+struct Spawner : Component {
+  KESTREL_COMPONENT(Spawner)
+  bool done = false;
+  void Update() {
+    if (done) return;
+    done = true;
+    world().createObject("b").addComponent<Recorder>();
+    world().startPending();  // inside a frame: the start stage of the next frame does it
+  }
+};
+
+TEST_F(FrameTest, PendingStartsRunBetweenFramesOnceAndNeverInsideOne) {
+  world.createObject("a").addComponent<Recorder>();
+  world.startPending();
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start"}));
+  journal().clear();
+  step(1, 0.01f);
+  EXPECT_EQ(countOf("a.Start"), 0) << "started once";
+
+  world.createObject("s").addComponent<Spawner>();
+  journal().clear();
+  step(1, 0.01f);
+  EXPECT_EQ(countOf("b.Awake"), 1);
+  EXPECT_EQ(countOf("b.Start"), 0);
+  step(1, 0.01f);
+  EXPECT_EQ(countOf("b.Start"), 1);
+}
+
 TEST_F(FrameTest, ServicesTakePartInTheFrame) {
   GameObject& a = world.createObject("a");
   a.addComponent<Recorder>();

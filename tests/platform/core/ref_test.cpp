@@ -60,14 +60,25 @@ TEST_F(RefTest, MissingReferenceStopsOnlyTheCurrentCallback) {
 
   world.destroy(target);
   step(3);
-  // Each frame's Update stops at the missing handle and logs one line; the
-  // next callback and the next frame run on.
+  // Each frame's Update stops at the missing handle; the next callback and
+  // the next frame run on. The line is written the first time...
   EXPECT_EQ(f.started, 4);
   EXPECT_EQ(f.finished, 1);
   EXPECT_EQ(other.updates, 4);
-  EXPECT_EQ(log.errors(), 3);
-  EXPECT_EQ(log.count("MissingReferenceException", true), 3);
-  EXPECT_NE(log.lines().back().text.find("Follower.Update"), std::string::npos);
+  ASSERT_EQ(log.errors(), 1);
+  EXPECT_EQ(log.count("MissingReferenceException", true), 1);
+  const std::string first = log.lines().back().text;
+  EXPECT_NE(first.find("Follower.Update on 'a'"), std::string::npos) << first;
+
+  // ...then at most once a second, with how many times it happened.
+  run(2.5f);
+  EXPECT_EQ(f.started, 4 + 150);
+  ASSERT_EQ(log.errors(), 3);
+  for (int i : {1, 2}) {
+    const std::string& line = log.lines()[i].text;
+    EXPECT_EQ(line.rfind(first + " (", 0), 0u) << line;
+    EXPECT_NE(line.find(" times in the last 1.0 s)"), std::string::npos) << line;
+  }
 }
 
 TEST_F(RefTest, UnsetReferenceSaysUnassigned) {
