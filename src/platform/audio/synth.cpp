@@ -260,6 +260,10 @@ std::string parseSynthRecipe(std::string_view text, SynthRecipe& out) {
   }
   if (!layers->is_array() || layers->empty())
     return "layers must be a list of layer objects, got " + layers->dump();
+  // Every layer is rendered over the clip's whole length at start-up.
+  constexpr size_t kMaxLayers = 64;
+  if (layers->size() > kMaxLayers)
+    return "layers has " + std::to_string(layers->size()) + " entries; at most " + std::to_string(kMaxLayers);
   for (const auto& [key, value] : j.items())
     if (key != "gain" && key != "seed" && key != "layers")
       return key + " belongs in a layer: a recipe with layers has only gain, seed and layers";

@@ -162,7 +162,11 @@ TEST(Synth, BrokenRecipesNameTheField) {
     const char* recipe;
     const char* problem;  // the start of the message
   };
+  std::string manyLayers = R"({"layers":[{})";
+  for (int i = 0; i < 64; ++i) manyLayers += ",{}";
+  manyLayers += "]}";
   const Case cases[] = {
+      {manyLayers.c_str(), "layers has 65 entries; at most 64"},
       {R"({"wave":"sin"})", "wave must be one of sine, square, saw, triangle, noise, got \"sin\""},
       {R"({"freq":-3})", "freq must be a number from 1 to 20000, got -3"},
       {R"({"lowpas":300})", "lowpas is not a recipe field"},
