@@ -176,7 +176,7 @@ TEST_F(GlDrawTest, WithoutTheFontFileTextsAreSkippedAfterOneErrorLine) {
   ASSERT_TRUE(renderer_->init(error)) << error;
   Settings::reload();
   const std::string path = (Content::dir() / "no/such/font.ttf").string();
-  EXPECT_EQ(log.count("font " + path + ": cannot open the file; texts are not drawn"), 1);
+  EXPECT_EQ(log.count("font " + path + ": does not exist; texts are not drawn"), 1);
   EXPECT_EQ(log.errors(), 1);
 
   GameObject& canvas = world.createObject("Canvas");

@@ -1,8 +1,9 @@
 #pragma once
-// A TrueType font rasterised into one 8-bit coverage atlas at a few pixel
-// sizes (stb_truetype). Text at any size uses the nearest baked size, scaled,
-// so the HUD's usual sizes (14 to 40 px) draw at or near 1:1 and stay crisp.
-// CPU only: the UI renderer uploads atlas() once as a texture.
+// A TrueType or OpenType font rasterised into one 8-bit coverage atlas at a
+// few pixel sizes (FreeType, lightly hinted). Text at any size uses the
+// nearest baked size, scaled, so the HUD's usual sizes (14 to 40 px) draw at
+// or near 1:1 and stay crisp. CPU only: the UI renderer uploads atlas() once
+// as a texture.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +29,9 @@ class Font : public TextMeasure {
   // The file the setting "ui.font" names (relative to the content folder
   // unless absolute), else kDefaultPath.
   static std::filesystem::path configuredPath();
-  // Null with the reason (file missing or not a font).
+  // Null with "font <path>: <what is wrong>" for a file that is missing, no
+  // regular file, too large, not a font, cut short or damaged; such a file
+  // never crashes the loader.
   static std::unique_ptr<Font> load(const std::filesystem::path& path, std::string& error);
 
   ~Font() override;
