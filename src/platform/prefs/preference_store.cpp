@@ -199,6 +199,12 @@ bool PreferenceStore::writeCopy(const std::filesystem::path& target, const std::
   return true;
 }
 
+bool PreferenceStore::saveFailed(std::string reason) {
+  ++failedSaves_;
+  lastSaveError_ = std::move(reason);
+  return false;
+}
+
 bool PreferenceStore::flush() {
   if (!files_) {
     dirty_ = false;
@@ -206,7 +212,7 @@ bool PreferenceStore::flush() {
   }
   if (!unsavedBecause_.empty()) {
     Log::error("prefs: not saved: " + unsavedBecause_);
-    return false;
+    return saveFailed(unsavedBecause_);
   }
   std::string bytes = prefs_json::serialize(values_);
   std::string error;
@@ -214,11 +220,11 @@ bool PreferenceStore::flush() {
   if (!files_->createDirectories(dir, error)) {
     Log::error("prefs: cannot save " + filePath_.string() + ": cannot create folder " + dir.string() + ": " +
                error);
-    return false;
+    return saveFailed("cannot create folder " + dir.string() + ": " + error);
   }
   if (!writeCopy(filePath_, bytes, error)) {
     Log::error("prefs: cannot save " + filePath_.string() + ": " + error);
-    return false;
+    return saveFailed(error);
   }
   dirty_ = false;
   if (!files_->syncDirectory(dir, error)) {

@@ -46,6 +46,10 @@ class PreferenceStore {
   const std::filesystem::path& filePath() const { return filePath_; }                // empty for in-memory
   std::filesystem::path backupPath() const;                                          // empty for in-memory
   bool dirty() const { return dirty_; }  // changed since load/flush
+  // Flushes that failed since the store was made (the repair at load counts),
+  // and the last one's reason; front ends watch these to tell the player.
+  int failedSaves() const { return failedSaves_; }
+  const std::string& lastSaveError() const { return lastSaveError_; }
   // Set when the file exists but could not be read at load: every flush then
   // fails with this reason rather than replace what may be the player's progress.
   const std::string& unsavedBecause() const { return unsavedBecause_; }
@@ -64,12 +68,15 @@ class PreferenceStore {
   ReadOutcome readCopy(const std::filesystem::path& file, Values& values);
   void setAside(const std::filesystem::path& file);
   bool writeCopy(const std::filesystem::path& target, const std::string& bytes, std::string& error);
+  bool saveFailed(std::string reason);  // counts it (the caller logs it), returns false
 
   std::filesystem::path filePath_;
   Values values_;
   PrefsFiles* files_ = nullptr;  // null for in-memory
   bool dirty_ = false;
   std::string unsavedBecause_;
+  int failedSaves_ = 0;
+  std::string lastSaveError_;
 };
 
 }  // namespace kestrel
