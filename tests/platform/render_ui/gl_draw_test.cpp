@@ -166,7 +166,7 @@ TEST_F(GlDrawTest, MissingPictureDrawsMagentaAndIsLoggedOnce) {
     EXPECT_TRUE(near(at(160, 90), {255, 0, 255, 255}));
     EXPECT_TRUE(near(at(100, 90), {0, 0, 0, 255}));
   }
-  EXPECT_EQ(log.count("picture ghost: no/such/folder/ghost.png: no such file (drawn magenta)"), 1);
+  EXPECT_EQ(log.count("picture ghost: no/such/folder/ghost.png does not exist (drawn magenta)"), 1);
   EXPECT_EQ(log.errors(), 1);
 }
 
