@@ -4,10 +4,61 @@
 #include <cmath>
 
 namespace kestrel {
+namespace {
+
+// U+FFFD REPLACEMENT CHARACTER in UTF-8.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// For `s` starting with a byte of 80 or more: the length of the well-formed
+// UTF-8 sequence there, or else of its maximal subpart (the longest start of
+// a well-formed sequence, at least one byte). Each maximal subpart becomes one
+// U+FFFD, as the Unicode standard recommends and browsers do: a truncated
+// sequence costs one replacement, and the byte that broke it is read again as
+// the start of what follows.
+size_t sequenceAt(std::string_view s, bool& wellFormed) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  wellFormed = false;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range allowed for the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // shorter forms are overlong
+    if (lead == 0xED) high = 0x9F;  // D800..DFFF are surrogates, not characters
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 1;  // 80..C1 (continuation bytes, overlong two-byte leads) and F5..FF never start one
+  }
+  size_t i = 1;
+  for (; i < length && i < s.size(); ++i) {
+    const unsigned char c = byte(i);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return i;
+  }
+  wellFormed = i == length;
+  return i;
+}
+
+}  // namespace
 
 void JsonLine::appendString(std::string& out, std::string_view s) {
   out += '"';
-  for (unsigned char c : s) {
+  while (!s.empty()) {
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    if (c >= 0x80) {
+      bool wellFormed;
+      const size_t n = sequenceAt(s, wellFormed);
+      if (wellFormed)
+        out.append(s.data(), n);
+      else
+        out += kReplacement;
+      s.remove_prefix(n);
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -24,6 +75,7 @@ void JsonLine::appendString(std::string& out, std::string_view s) {
           out += static_cast<char>(c);
         }
     }
+    s.remove_prefix(1);
   }
   out += '"';
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Builds one JSON object on one line, keys in the order added. Numbers are
 // written in their shortest exact form, so equal runs give equal bytes;
-// non-finite numbers become null.
+// non-finite numbers become null. Strings come out as valid JSON whatever
+// their bytes: control characters are escaped and invalid UTF-8 is replaced
+// by U+FFFD, one for each maximal subpart (see json_line.cpp).
 
 #include <cstdint>
 #include <string>
