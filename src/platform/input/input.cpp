@@ -1,9 +1,11 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/core/log.h"
 
@@ -28,6 +30,8 @@ struct InputState {
   std::uint64_t frame = 1;  // never 0, which marks "no edge yet"
   std::map<std::string, Edges, std::less<>> buttons;
   std::map<std::string, float, std::less<>> axes;
+  // Declared names only: the maps above also hold names that were merely set.
+  std::set<std::string, std::less<>> declaredButtons, declaredAxes;
   std::map<int, Edges> keys;
   Vector3 acceleration = Input::kFlatFaceUp;
 };
@@ -91,13 +95,25 @@ bool Input::getKeyUp(int code) {
 Vector3 Input::acceleration() { return state().acceleration; }
 
 void Input::declareButton(std::string_view name) {
+  if (!state().declaredButtons.contains(name)) state().declaredButtons.emplace(name);
   auto& buttons = state().buttons;
   if (buttons.find(name) == buttons.end()) buttons.emplace(std::string(name), Edges{});
 }
 
 void Input::declareAxis(std::string_view name) {
+  if (!state().declaredAxes.contains(name)) state().declaredAxes.emplace(name);
   auto& axes = state().axes;
   if (axes.find(name) == axes.end()) axes.emplace(std::string(name), 0.0f);
+}
+
+bool Input::isControlButton(std::string_view name) {
+  return std::find(kTouchButtons.begin(), kTouchButtons.end(), name) != kTouchButtons.end() ||
+         state().declaredButtons.contains(name);
+}
+
+bool Input::isControlAxis(std::string_view name) {
+  return std::find(kTouchAxes.begin(), kTouchAxes.end(), name) != kTouchAxes.end() ||
+         state().declaredAxes.contains(name);
 }
 
 void Input::setButton(std::string_view name, bool down) {

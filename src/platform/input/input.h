@@ -8,6 +8,7 @@
 // the whole frame in which the change was applied; a press and a release in
 // the same frame give both, with held false at the end.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,16 @@ class Input {
   // on-screen controls can show it. Does not change its state.
   static void declareButton(std::string_view name);
   static void declareAxis(std::string_view name);
+
+  // The names the game's controls use: the fixed touch layout's and those
+  // declared since the last reset (an on-screen TouchButton declares its own).
+  // Setting a name does not make it one of these, so a front end feeding a
+  // name nothing uses (a typo in a script) can tell.
+  static constexpr std::array<std::string_view, 5> kTouchButtons{"MachineGun", "BombFire", "Missile1",
+                                                                 "Missile2", "Missile3"};
+  static constexpr std::array<std::string_view, 2> kTouchAxes{"Horizontal", "Vertical"};
+  static bool isControlButton(std::string_view name);
+  static bool isControlAxis(std::string_view name);
 
   // front-end side
   static void setButton(std::string_view name, bool down);

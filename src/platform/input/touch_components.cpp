@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/input/input.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kestrel {
 
 void TouchKey::describe(TypeBuilder<TouchKey>& b) { KESTREL_FIELD(b, keyCode); }
+
+void TouchButton::Awake() {
+  if (!buttonName.empty()) Input::declareButton(buttonName);
+}
 
 void TouchButton::describe(TypeBuilder<TouchButton>& b) { KESTREL_FIELD(b, buttonName); }
 

@@ -22,11 +22,14 @@ class TouchKey : public Component {
   static void describe(TypeBuilder<TouchKey>& b);
 };
 
-// Holds the virtual button `buttonName` while pressed (a fire button).
+// Holds the virtual button `buttonName` while pressed (a fire button), and
+// declares it when it wakes, so the name counts as one the controls use.
 class TouchButton : public Component {
   KESTREL_COMPONENT(TouchButton)
  public:
   std::string buttonName;
+
+  void Awake();
 
   static void describe(TypeBuilder<TouchButton>& b);
 };

@@ -2,9 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/keycode.h"
@@ -38,6 +37,8 @@ bool upDown(std::string_view s, bool& down) {
 bool InputScript::parse(std::string_view text, std::string_view fileName, InputScript& out,
                         std::string& error) {
   out = InputScript();
+  // Editors on some systems start UTF-8 files with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int lineNo = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -116,14 +117,12 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
 }
 
 bool InputScript::load(const std::filesystem::path& file, InputScript& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+  std::string text, why;
+  if (readRegularFile(file, kMaxSmallFileBytes, text, why) != FileReadResult::Ok) {
+    error = "the input script " + file.string() + " " + why;
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), file.string(), out, error);
+  return parse(text, file.string(), out, error);
 }
 
 void InputScript::applyDue(uint64_t frame, double clock, World& world) {
@@ -134,8 +133,20 @@ void InputScript::applyDue(uint64_t frame, double clock, World& world) {
     if (!due) continue;
     done_[i] = true;
     ++applied_;
+    reportUnknownName(a);
     applyScriptAction(a, world);
   }
+}
+
+// The input layer takes any name, so a misspelt one would do nothing unseen.
+void InputScript::reportUnknownName(const ScriptAction& a) {
+  const bool button = a.kind == ScriptAction::Kind::Button;
+  if (!button && a.kind != ScriptAction::Kind::Axis) return;
+  if (button ? Input::isControlButton(a.name) : Input::isControlAxis(a.name)) return;
+  auto& reported = button ? reportedButtons_ : reportedAxes_;
+  if (!reported.insert(a.name).second) return;
+  Log::normal(std::string("input script: no ") + (button ? "button" : "axis") + " named \"" + a.name +
+              "\" (line " + std::to_string(a.line) + ")");
 }
 
 void applyScriptAction(const ScriptAction& a, World& world) {

@@ -9,9 +9,13 @@
 //   button NAME down|up    a virtual button ("MachineGun")
 //   axis NAME VALUE        a named axis, -1 to 1
 //   tilt X Y Z             the accelerometer, in g
+// A UTF-8 byte-order mark at the start is skipped. A button or axis name the
+// game's controls do not use (Input::isControlButton) is still applied, with
+// one log line the first time it is.
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +44,7 @@ class InputScript {
  public:
   // False with "FILE:LINE: what" in `error` for the first bad line.
   static bool parse(std::string_view text, std::string_view fileName, InputScript& out, std::string& error);
+  // Regular files of at most kMaxSmallFileBytes; else false with the file and why in `error`.
   static bool load(const std::filesystem::path& file, InputScript& out, std::string& error);
 
   // Applies, in file order, every action not yet applied that is due in frame
@@ -50,8 +55,11 @@ class InputScript {
 
  private:
   std::vector<ScriptAction> actions_;
+  void reportUnknownName(const ScriptAction& action);
+
   std::vector<bool> done_;
   size_t applied_ = 0;
+  std::set<std::string> reportedButtons_, reportedAxes_;
 };
 
 // Applies one action now (the desktop's script player and the bot use it too).
