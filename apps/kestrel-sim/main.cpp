@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!parseSimOptions(args, options, error)) {
-    std::fprintf(stderr, "kestrel-sim: %s\n%s", error.c_str(), simUsage());
+    std::fprintf(stderr, "kestrel-sim: %s\n(kestrel-sim --help lists the options)\n", error.c_str());
     return 2;
   }
   if (options.help) {

@@ -2,9 +2,31 @@
 
 #include <cmath>
 
+#include "platform/core/file_read.h"
+#include "platform/core/time.h"
 #include "platform/runner/option_scan.h"
 
 namespace kestrel::sim {
+
+namespace {
+
+// A world counts at most this much of a frame's time.
+constexpr float kFrameCap = TimeState{}.maximumDeltaTime;
+
+// "1/3 s", or the seconds themselves when the cap is no such fraction.
+std::string frameCapText() {
+  const long n = std::lround(1.0 / kFrameCap);
+  if (n > 0 && 1.0f / static_cast<float>(n) == kFrameCap) return "1/" + std::to_string(n) + " s";
+  return std::to_string(kFrameCap) + " s";
+}
+
+}  // namespace
+
+int minimumFps() {
+  int fps = 1;
+  while (1.0f / static_cast<float>(fps) > kFrameCap) ++fps;
+  return fps;
+}
 
 uint64_t SimOptions::frameCount() const {
   if (frames) return *frames;
@@ -13,11 +35,27 @@ uint64_t SimOptions::frameCount() const {
 }
 
 const char* simUsage() {
-  return "usage: kestrel-sim [--data-dir DIR] [--scene N] [--level L] [--heli H]\n"
-         "                   [--frames F | --seconds S] [--fps N] [--seed N]\n"
-         "                   [--input FILE] [--pilot bot] [--tilt X,Y,Z]\n"
-         "                   [--trace FILE|-] [--trace-every N] [--units N]\n"
-         "Runs the game with no window and no sound on a fixed clock and prints a JSON summary.\n";
+  static const std::string text =
+      "usage: kestrel-sim [--data-dir DIR] [--scene N] [--level L] [--heli H]\n"
+      "                   [--frames F | --seconds S] [--fps N] [--seed N]\n"
+      "                   [--input FILE] [--pilot bot] [--tilt X,Y,Z]\n"
+      "                   [--trace FILE|-] [--trace-every N] [--units N]\n"
+      "Runs the game with no window and no sound on a fixed clock and prints a JSON summary.\n"
+      "  --scene N       build index to start in: 0 boot, 1 menu (default), 2 mission, 3 stress\n"
+      "  --level L       mission level from 1 and helicopter from 0: the mission's own settings\n"
+      "  --heli H        when it is entered without the menu's choice; checked against the\n"
+      "                  mission scene's levels and helicopters whatever the first scene\n"
+      "  --fps N         frames per second of the clock, " +
+      std::to_string(minimumFps()) + " to 1000 (default 60); the game\n" +
+      "                  advances at most " + frameCapText() + " a frame\n" +
+      "  --input FILE    input script: a regular file of at most " +
+      std::to_string(kMaxSmallFileBytes >> 20) +
+      " MiB\n"
+      "  --trace FILE|-  JSON lines: log lines, scene loads, state changes, samples\n"
+      "Error log lines also go to standard error. Exit status: 0 done; 1 no usable content;\n"
+      "2 bad arguments or a bad input script; 3 the preference file could not be saved\n"
+      "(the summary is still printed).\n";
+  return text.c_str();
 }
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
@@ -58,8 +96,16 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       o.seconds = s;
       sawSeconds = true;
     } else if (name == "--fps") {
-      if (!parseWhole(value, o.fps) || o.fps < 1 || o.fps > 1000)
-        return bad("frames per second from 1 to 1000");
+      const int least = minimumFps();
+      if (!parseWhole(value, o.fps) || o.fps < 1 || o.fps > 1000) {
+        const std::string range = "frames per second from " + std::to_string(least) + " to 1000";
+        return bad(range.c_str());
+      }
+      if (o.fps < least) {
+        error = "--fps " + value + ": at least " + std::to_string(least) +
+                " frames per second (the game advances at most " + frameCapText() + " a frame)";
+        return false;
+      }
     } else if (name == "--seed") {
       if (!parseWhole(value, o.seed)) return bad("a whole number");
     } else if (name == "--input") {

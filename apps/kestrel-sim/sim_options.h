@@ -32,6 +32,10 @@ struct SimOptions {
   uint64_t frameCount() const;
 };
 
+// The lowest --fps: a frame of 1/fps seconds must not pass the world's cap on
+// a frame's time, or the game would advance less than the clock says.
+int minimumFps();
+
 // False with a message naming the bad argument.
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
 const char* simUsage();

@@ -17,6 +17,7 @@
 #include "platform/runner/input_script.h"
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
+#include "platform/runner/one_line.h"
 #include "stress_scene.h"
 
 namespace kestrel::sim {
@@ -102,7 +103,12 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       return 2;
     }
   }
+  // Every log line goes to the trace; error lines also to standard error, so
+  // a run without a trace still shows what went wrong.
+  bool quiet = false;  // while the mission scene is only counted, not run
   int sink = Log::addSink([&](LogLevel level, std::string_view text) {
+    if (quiet) return;
+    if (level == LogLevel::Error) std::fprintf(err, "kestrel-sim: %s\n", asOneLine(text).c_str());
     if (!trace.on()) return;
     JsonLine l = trace.begin("log");
     l.add("level", level == LogLevel::Error ? "error" : "normal");
@@ -110,11 +116,11 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     trace.write(l);
   });
 
-  Random::global().seed(o.seed);
   PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir()
                                           : std::filesystem::path(o.dataDir));
   PreferenceStore::setCurrent(&store);
-  LaunchSettings::current() = LaunchSettings{o.level, o.heli};
+  const LaunchSettings launch{o.level, o.heli};
+  LaunchSettings::current() = launch;
   Input::reset();
   if (o.tilt) Input::setAcceleration(*o.tilt);
 
@@ -125,13 +131,27 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     World world;
     GameContent content(world, argv0);
     Screen::setSize(1280, 720);
-    if (!content.ok()) {
-      std::fprintf(err, "kestrel-sim: the content folder %s has no usable scene list\n",
-                   content.dir().string().c_str());
+    auto stop = [&](int code, const std::string& message) {
+      std::fprintf(err, "kestrel-sim: %s\n", message.c_str());
       Log::removeSink(sink);
       PreferenceStore::setCurrent(nullptr);
-      return 1;
+      return code;
+    };
+    if (!content.ok())
+      return stop(1, "the content folder " + content.dir().string() + " has no usable scene list");
+    // --level and --heli are the mission's own settings whenever it is entered
+    // without the menu's choice, so they are checked whatever the first scene.
+    if (launch.level != -1 || launch.heli != -1) {
+      std::string error;
+      quiet = true;  // its load errors show when the mission itself loads
+      std::optional<MissionChoices> choices = content.missionChoices(error);
+      quiet = false;
+      if (!choices) return stop(1, "cannot check --level and --heli: " + error);
+      if (std::string bad = checkLaunchChoice(launch, *choices); !bad.empty()) return stop(2, bad);
     }
+    // Seeded here so that nothing before the first scene draws from it.
+    Random::global().seed(o.seed);
+
     // The stress scene is the sim's own, after the game's scenes.
     const int gameScenes = world.sceneCount();
     world.setSceneCount(kStressScene + 1);
@@ -211,7 +231,9 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       addMission(summary, s);
       summary.addRaw("counters", countersJson(s));
     }
-    store.flush();
+    // An unsaved preference file is reported by the store (an error line) and
+    // by the exit status, after the summary.
+    if (!store.flush()) exitCode = 3;
     JsonLine prefs;
     for (const auto& [k, v] : store.values()) prefs.add(k, v);
     summary.addRaw("prefs", prefs.str());

@@ -76,6 +76,11 @@ void GameManager::Start() {
   show(GameCompletePanel, false);
   show(GamePausePanel, false);
 
+  if (!MyPlayer) {
+    throw MissingReference("no helicopter " + std::to_string(MainMenuManager::CurrentHeli) +
+                           " to fly: AllHelisParent has " +
+                           std::to_string(AllHelisParent->transform().childCount()) + " (from 0)");
+  }
   helicopterController = MyPlayer->getComponent<HelicopterController>();
   MyCamera = world().findWithTag("MainCamera");
   MyPlayer = helicopterController->gameObject();

@@ -48,8 +48,12 @@ class SimRunner {
   }
   const std::filesystem::path& dir() const { return dir_; }
 
+  // Environment settings put before the command ("KESTREL_CONTENT='...'").
+  std::string env;
+
+  // A later --data-dir in `args` replaces the fresh one.
   SimResult run(const std::string& args, const std::string& script = "", bool withTrace = true) {
-    std::string cmd = std::string("'") + KESTREL_SIM + "' --data-dir '" + dir_.string() + "' " + args;
+    std::string cmd = env + " '" + KESTREL_SIM + "' --data-dir '" + dir_.string() + "' " + args;
     if (!script.empty()) {
       std::ofstream(dir_ / "input.script") << script;
       cmd += " --input '" + (dir_ / "input.script").string() + "'";

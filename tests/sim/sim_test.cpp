@@ -79,7 +79,7 @@ TEST(Sim, BadScriptLineExitsTwoNamingTheLine) {
   }
   SimResult missing = sim.run("--frames 5 --input /nonexistent/script", "", false);
   EXPECT_EQ(missing.exitCode, 2);
-  EXPECT_NE(missing.err.find("cannot be read"), std::string::npos);
+  EXPECT_NE(missing.err.find("does not exist"), std::string::npos);
 }
 
 TEST(Sim, ScriptActionsRunAndAMissingButtonIsALogLine) {
