@@ -7,11 +7,13 @@
 #include "bench_report.h"
 #include "game/game_content.h"
 #include "helicopter/helicopter_controller.h"
+#include "log_sink.h"
 #include "mission/game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal/openal_backend.h"
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
@@ -24,10 +26,13 @@
 #include "platform/math/random.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/gl/renderer.h"
+#include "platform/runner/content_dir.h"
 #include "platform/runner/input_script.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/services/application.h"
 #include "real_clock.h"
+#include "save_notice.h"
+#include "save_notice_view.h"
 #include "sdl_events.h"
 
 namespace kestrel::app {
@@ -85,69 +90,81 @@ AudioSource& makeClickSource(World& world) {
 }  // namespace
 
 int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time_point started) {
+  // The log comes first, so nothing below logs unseen; then the content
+  // folder, before anything reads a setting, a font or a scene from it.
+  const std::filesystem::path dataDir =
+      o.dataDir.empty() ? PreferenceStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+  LogSink log(dataDir, o.verbose);
+  Content::setDir(findContentDir(argv0));
+
   const bool fixedClock = !o.screenshot.empty() || o.bench > 0;
   InputScript script;
   std::string error;
   if (o.bench > 0) {
     InputScript::parse(kBenchFlight, "bench flight", script, error);
   } else if (!o.input.empty() && !InputScript::load(o.input, script, error)) {
-    std::fprintf(stderr, "kestrel: %s\n", error.c_str());
+    Log::error(error);
     return 2;
   }
 
-  desktop::WindowConfig config;
-  config.width = o.bench > 0 ? 1280 : o.width;
-  config.height = o.bench > 0 ? 720 : o.height;
-  config.fullscreen = o.fullscreen && !fixedClock;
-  config.vsync = o.vsync && !fixedClock;
-  desktop::Window window;
-  if (!window.open(config, error)) {
-    std::fprintf(stderr, "kestrel: %s\n", error.c_str());
-    return 1;
-  }
-  Renderer renderer;
-  if (!renderer.init(error)) {
-    std::fprintf(stderr, "kestrel: cannot start the renderer on %s: %s\n", window.contextName().c_str(),
-                 error.c_str());
-    return 1;
-  }
   installAudioBackend();
   Application::setURLHandler([](const std::string& url) { desktop::openInBrowser(url); });
-
+  struct Unhook {
+    ~Unhook() {
+      PreferenceStore::setCurrent(nullptr);
+      Application::setURLHandler({});
+    }
+  } unhook;
   Random::global().seed(o.seed ? *o.seed : static_cast<uint64_t>(started.time_since_epoch().count()));
-  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir()
-                                          : std::filesystem::path(o.dataDir));
+  PreferenceStore store(dataDir);
   PreferenceStore::setCurrent(&store);
   LaunchSettings::current() = LaunchSettings{o.level, o.heli};
   Input::reset();
 
+  // Made here so they outlive the world, opened once the content is known to be usable.
+  desktop::Window window;
+  Renderer renderer;
   int exitCode = 0;
   {
     World world;
     GameContent content(world, argv0);
+    if (!content.ok()) {
+      Log::error("the content folder " + content.dir().string() + " has no usable scene list");
+      return 1;
+    }
+    if (o.scene && *o.scene >= world.sceneCount()) {
+      Log::error("--scene " + std::to_string(*o.scene) + " is not in this build (it has " +
+                 std::to_string(world.sceneCount()) + " scenes)");
+      return 2;
+    }
+
+    desktop::WindowConfig config;
+    config.width = o.bench > 0 ? 1280 : o.width;
+    config.height = o.bench > 0 ? 720 : o.height;
+    config.fullscreen = o.fullscreen && !fixedClock;
+    config.vsync = o.vsync && !fixedClock;
+    if (!window.open(config, error)) {
+      Log::error(error);
+      return 1;
+    }
+    if (!renderer.init(error)) {
+      Log::error("cannot start the renderer on " + window.contextName() + ": " + error);
+      return 1;
+    }
     int pw = 0, ph = 0;
     window.drawableSize(pw, ph);
     Screen::setSize(pw, ph);
     renderer.resize(pw, ph);
-    if (!content.ok()) {
-      std::fprintf(stderr, "kestrel: the content folder %s has no usable scene list\n",
-                   content.dir().string().c_str());
-      PreferenceStore::setCurrent(nullptr);
-      return 1;
-    }
+
     AudioSource& click = makeClickSource(world);
-    if (o.scene && *o.scene >= world.sceneCount()) {
-      std::fprintf(stderr, "kestrel: --scene %d is not in this build (it has %d scenes)\n", *o.scene,
-                   world.sceneCount());
-      PreferenceStore::setCurrent(nullptr);
-      return 2;
-    }
     if (o.scene) {
       world.loadSceneNow(*o.scene);
     } else if (!world.loadSceneNow(kMenuScene) || PadNavigator::buttons(world).empty()) {
       // A menu with nothing to click is a placeholder: go straight to the mission.
       world.loadSceneNow(kMissionScene);
     }
+    SaveNotice saveNotice;
+    SaveNoticeView saveNoticeView(world);
 
     desktop::DesktopInput devices;
     devices.open();
@@ -192,6 +209,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       script.applyDue(frame, gameClock, world);
       world.frame(dt);
       gameClock += dt;
+      // Saves fail in the frame (the game's own flushes), on focus loss or at the scene load before it.
+      saveNotice.update(store.failedSaves(), store.lastSaveError(), dt, focus.away());
+      saveNoticeView.show(saveNotice);
       renderer.renderFrame(world);
       if (frame == 1)
         bench.startupMs =
@@ -211,8 +231,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         if (!renderer.readPixels(rgba, w, h) || !savePng(o.screenshot, rgba, w, h, error)) {
-          std::fprintf(stderr, "kestrel: cannot save the screenshot %s: %s\n", o.screenshot.c_str(),
-                       error.empty() ? "no pixels" : error.c_str());
+          Log::error("cannot save the screenshot " + o.screenshot + ": " +
+                     (error.empty() ? "no pixels" : error));
           exitCode = 1;
         }
       }
@@ -227,11 +247,10 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       bench.loopCpuSeconds = threadCpuSeconds() - benchStartLoopCpu;
       printBench(bench, stdout);
     }
-    store.flush();  // an orderly exit keeps the settings
+    // An orderly exit keeps the settings; when it cannot, the store's error line says why.
+    if (!store.flush() && exitCode == 0) exitCode = 3;
     AudioListener::setPause(false);
   }
-  PreferenceStore::setCurrent(nullptr);
-  Application::setURLHandler({});
   return exitCode;
 }
 

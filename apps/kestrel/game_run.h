@@ -8,7 +8,9 @@
 
 namespace kestrel::app {
 
-// The exit code: 0, 1 when the window or the renderer cannot start, 2 for bad input files.
+// The exit code: 0; 1 when the content folder has no scene list or the window
+// or the renderer cannot start; 2 for bad input files; 3 when the settings
+// could not be saved at the end.
 int runGame(const Options& options, const char* argv0, std::chrono::steady_clock::time_point started);
 
 }  // namespace kestrel::app

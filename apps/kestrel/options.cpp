@@ -8,6 +8,7 @@ const char* usage() {
   return "usage: kestrel [--windowed | --fullscreen] [--width W] [--height H] [--no-vsync]\n"
          "               [--data-dir DIR] [--scene N] [--level L] [--heli H] [--seed N]\n"
          "               [--input FILE] [--screenshot FILE --frames N] [--bench N]\n"
+         "               [--verbose]\n"
          "Plays Kestrel in a window.\n"
          "  --scene N          build index: 1 the menu, 2 the mission (default: the menu once\n"
          "                     it has buttons; today the mission, level 1, helicopter 0, as\n"
@@ -19,13 +20,16 @@ const char* usage() {
          "  --bench N          flies a fixed route for N frames at 1280x720, no vsync, fixed\n"
          "                     clock, then prints frame rate, CPU time, draw calls, start-up\n"
          "                     time and peak memory\n"
-         "  --data-dir DIR     where prefs.json lives (default $XDG_DATA_HOME/kestrel)\n"
+         "  --data-dir DIR     where prefs.json and the log kestrel.log live (default\n"
+         "                     $XDG_DATA_HOME/kestrel); the previous run's log is kestrel.log.1\n"
+         "  --verbose          every log line on standard error, not only the errors\n"
          "Keys: see README.md, section Playing. F11 or Alt+Enter toggles fullscreen.\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   bool sawFrames = false;
-  OptionScan scan(args, {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync"},
+  OptionScan scan(args,
+                  {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync", "--verbose"},
                   {"--data-dir", "--scene", "--level", "--heli", "--seed", "--input", "--width", "--height",
                    "--screenshot", "--frames", "--bench"},
                   error);
@@ -46,6 +50,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (name == "--no-vsync") {
       o.vsync = false;
+      continue;
+    }
+    if (name == "--verbose") {
+      o.verbose = true;
       continue;
     }
     auto bad = [&](const char* what) { return scan.bad(what); };

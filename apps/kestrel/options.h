@@ -22,7 +22,8 @@ struct Options {
   bool vsync = true;
   std::string screenshot;  // PNG of the last of `frames` frames on a fixed clock
   int frames = 0;
-  int bench = 0;  // frames of the benchmark flight; 0 for none
+  int bench = 0;         // frames of the benchmark flight; 0 for none
+  bool verbose = false;  // every log line on standard error, not only errors
   bool help = false;
   bool version = false;
 };
