@@ -328,9 +328,13 @@ class Builder {
     }
     static const char* const keys[] = {"name",     "instance", "tag",   "layer",      "active",  "persistent",
                                        "position", "euler",    "scale", "components", "children"};
-    std::string name = o.value("name", std::string());
-    if (auto n = o.find("name"); n != o.end() && !n->is_string())
-      error(label + fallbackName, "name: expected a string");
+    std::string name;
+    if (auto n = o.find("name"); n != o.end()) {
+      if (n->is_string())
+        name = n->get<std::string>();
+      else
+        error(label + fallbackName, "name: expected a string");
+    }
     std::string where = label + (name.empty() ? fallbackName : name);
     for (auto it = o.begin(); it != o.end(); ++it) {
       bool known = false;
@@ -668,7 +672,13 @@ SceneLoadResult SceneLoader::loadText(World& world, const std::string& text,
     return b.result;
   }
   World::CreationBatch batch(world);
-  b.buildScene(doc, fileName);
+  try {
+    b.buildScene(doc, fileName);
+  } catch (const std::exception& e) {
+    // Every wrong value is meant to be an error line above; this is the net
+    // under a case the checks missed, so that no file can end the game.
+    b.error(fileName, std::string("could not be read to the end: ") + e.what());
+  }
   return b.result;
 }
 

@@ -210,6 +210,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
       {R"({"name": "A", "components": [{"type": "Unit", "fields": {"hub": "B"}}]})",
        {"A: Unit.hub", "has no Hub component"}},
       {R"({"name": "A", "layer": "nolayer"})", {"A: layer", "unknown layer"}},
+      {R"({"name": ["A"], "children": [{"name": "C"}]})",
+       {"test.json: objects[1]", "name: expected a string"}},
       {R"({"name": "A", "components": [{"type": "Unit", "fields": {"ground": ["Grund"]}}]})",
        {"A: Unit.ground", "unknown layer \"Grund\""}},
       {R"({"name": "A", "postion": [0, 0, 0]})", {"test.json: A", "unknown key \"postion\""}},
