@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench_report.h"
@@ -115,7 +116,6 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       Application::setURLHandler({});
     }
   } unhook;
-  Random::global().seed(o.seed ? *o.seed : static_cast<uint64_t>(started.time_since_epoch().count()));
   PreferenceStore store(dataDir);
   PreferenceStore::setCurrent(&store);
   LaunchSettings::current() = LaunchSettings{o.level, o.heli};
@@ -137,6 +137,23 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
                  std::to_string(world.sceneCount()) + " scenes)");
       return 2;
     }
+    // --level and --heli are the mission's own settings whenever it is entered
+    // without the menu's choice, so they are checked whatever the first scene.
+    if (o.level != -1 || o.heli != -1) {
+      log.hold(true);  // its load errors show when the mission itself loads
+      std::optional<MissionChoices> choices = content.missionChoices(error);
+      log.hold(false);
+      if (!choices) {
+        Log::error("cannot check --level and --heli: " + error);
+        return 1;
+      }
+      if (std::string bad = checkLaunchChoice(LaunchSettings{o.level, o.heli}, *choices); !bad.empty()) {
+        Log::error(bad);
+        return 2;
+      }
+    }
+    // Seeded here so that nothing before the first scene draws from it.
+    Random::global().seed(o.seed ? *o.seed : static_cast<uint64_t>(started.time_since_epoch().count()));
 
     desktop::WindowConfig config;
     config.width = o.bench > 0 ? 1280 : o.width;

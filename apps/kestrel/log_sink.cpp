@@ -111,6 +111,7 @@ void LogSink::open(const fs::path& dataDir) {
 }
 
 void LogSink::write(LogLevel level, std::string_view text) {
+  if (held_) return;
   std::string line = format(level, text);
   line += '\n';
   std::lock_guard<std::mutex> lock(mutex_);

@@ -29,6 +29,9 @@ class LogSink {
   LogSink& operator=(const LogSink&) = delete;
 
   bool fileOpen() const { return fd_ >= 0; }
+  // While held, lines are dropped: for work whose errors show again later
+  // (reading the mission scene once just to count its levels).
+  void hold(bool on) { held_ = on; }
   const std::filesystem::path& filePath() const { return path_; }
 
   // One line as written (without its newline): the level, then the text with
@@ -47,6 +50,7 @@ class LogSink {
   bool verbose_;
   int fd_ = -1;
   bool writeFailed_ = false;  // said once; later failures stay quiet
+  bool held_ = false;
   int sinkId_ = 0;
   std::mutex mutex_;  // lines from other threads do not interleave
 };
