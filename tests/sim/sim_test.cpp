@@ -151,6 +151,23 @@ TEST(SimMission, BriefingPlayPauseResumeAndBackToTheMenu) {
   EXPECT_TRUE(pausedSample);
 }
 
+// Clicking at once, by script or by the bot, starts the mission like any later click.
+TEST(SimMission, AClickOnTheFirstFrameStartsTheMission) {
+  for (const char* how : {"script", "bot"}) {
+    SimRunner sim;
+    bool bot = std::string(how) == "bot";
+    SimResult r =
+        sim.run(std::string("--scene 2 --level 1 --heli 0 --frames 10") + (bot ? " --pilot bot" : ""),
+                bot ? "" : "@1 click 1\n");
+    ASSERT_EQ(r.exitCode, 0) << how << ": " << r.err;
+    auto states = r.events("state");
+    ASSERT_EQ(states.size(), 2u) << how;
+    EXPECT_EQ(states[1]["state"], "GamePlay") << how;
+    EXPECT_EQ(states[1]["frame"], 1) << how;
+    EXPECT_EQ(r.summary["state"], "GamePlay") << how;
+  }
+}
+
 TEST(SimMission, SummaryCarriesTheMissionAndTheSaveSurvivesTheRun) {
   SimRunner sim;
   SimResult r = sim.run("--scene 2 --level 2 --heli 1 --frames 30", "@2 click 1\n");
