@@ -18,6 +18,7 @@
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/runner/one_line.h"
+#include "platform/ui/safe_area.h"
 #include "stress_scene.h"
 
 namespace kestrel::sim {
@@ -131,6 +132,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     World world;
     GameContent content(world, argv0);
     Screen::setSize(1280, 720);
+    Screen::setSafeAreaInsets(safeAreaFromSettings());
     auto stop = [&](int code, const std::string& message) {
       std::fprintf(err, "kestrel-sim: %s\n", message.c_str());
       Log::removeSink(sink);

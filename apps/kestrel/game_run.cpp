@@ -31,6 +31,7 @@
 #include "platform/runner/input_script.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/services/application.h"
+#include "platform/ui/safe_area.h"
 #include "real_clock.h"
 #include "save_notice.h"
 #include "save_notice_view.h"
@@ -171,6 +172,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     int pw = 0, ph = 0;
     window.drawableSize(pw, ph);
     Screen::setSize(pw, ph);
+    Screen::setSafeAreaInsets(safeAreaFromSettings());
     renderer.resize(pw, ph);
 
     AudioSource& click = makeClickSource(world);

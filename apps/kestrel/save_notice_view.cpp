@@ -25,7 +25,7 @@ constexpr float kTitleHeight = 30, kCauseHeight = 22;
 UIRect& place(GameObject& object, Vector2 size, Vector2 anchorAndPivot, Vector2 position) {
   UIRect& r = object.addComponent<UIRect>();
   r.size = size;
-  r.anchor = anchorAndPivot;
+  r.setAnchor(anchorAndPivot);
   r.pivot = anchorAndPivot;
   r.localPosition = position;
   return r;

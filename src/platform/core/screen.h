@@ -1,8 +1,14 @@
 #pragma once
 // The size of the screen (the window's drawable area) in pixels. Front ends
-// set it; the sim uses a fixed 1280 x 720 unless told otherwise.
+// set it; the sim uses a fixed 1280 x 720 unless told otherwise. The safe
+// area is the part a phone's notch, rounded corners or system bars leave
+// free: insets in pixels from each edge, zero on the desktop.
 
 namespace kestrel {
+
+struct ScreenInsets {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 class Screen {
  public:
@@ -14,7 +20,16 @@ class Screen {
     height_ = height < 1 ? 1 : height;
   }
 
+  using Insets = ScreenInsets;
+  static const Insets& safeAreaInsets() { return insets_; }
+  // Negative insets are taken as 0.
+  static void setSafeAreaInsets(Insets insets) {
+    insets_ = {insets.left < 0 ? 0 : insets.left, insets.top < 0 ? 0 : insets.top,
+               insets.right < 0 ? 0 : insets.right, insets.bottom < 0 ? 0 : insets.bottom};
+  }
+
  private:
+  static inline Insets insets_;
   static inline int width_ = 1280;
   static inline int height_ = 720;
 };

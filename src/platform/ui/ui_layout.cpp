@@ -1,9 +1,11 @@
 #include "platform/ui/ui_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/screen.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
@@ -33,9 +35,20 @@ std::array<Vector2, 4> UiPlacement::corners(const Rect& r) const {
           toScreen({r.x, r.yMax()})};
 }
 
+namespace {
+// The screen less its safe-area insets; never less than nothing.
+Rect safeRect() {
+  const Screen::Insets& in = Screen::safeAreaInsets();
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const float left = std::min(static_cast<float>(in.left), w), top = std::min(static_cast<float>(in.top), h);
+  return {left, top, std::max(0.0f, w - left - static_cast<float>(in.right)),
+          std::max(0.0f, h - top - static_cast<float>(in.bottom))};
+}
+}  // namespace
+
 UiPlacement placeCanvas(const Canvas& canvas) {
   UiPlacement p;
-  p.rect = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  p.rect = safeRect();
   p.scale = canvas.scaleFactor();
   return p;
 }
@@ -44,18 +57,29 @@ UiPlacement placeChild(const UiPlacement& parent, const GameObject& child) {
   const UIRect* r = child.getComponent<UIRect>();
   if (!r) return parent;
   const float s = parent.scale;
-  const Rect& box = parent.rect;
-  // Anchor and pivot count y up; the screen counts it down.
-  const Vector2 anchor{box.x + r->anchor.x * box.width, box.y + (1 - r->anchor.y) * box.height};
-  const Vector2 pivot{anchor.x + r->localPosition.x * s, anchor.y - r->localPosition.y * s};
-  const float w = r->size.x * s, h = r->size.y * s;
+  UiPlacement base = parent;
+  if (r->fullScreen) {
+    base = {};
+    base.rect = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    base.scale = s;
+  }
+  const Rect& box = base.rect;
+  // Anchors and pivot count y up; the screen counts it down.
+  const Vector2 aMin = r->anchorMin, aMax = r->resolvedAnchorMax();
+  const float left = box.x + aMin.x * box.width, right = box.x + aMax.x * box.width;
+  const float bottom = box.y + (1 - aMin.y) * box.height, top = box.y + (1 - aMax.y) * box.height;
+  const float spanW = right - left, spanH = bottom - top;
+  // The pivot's point in the anchors' span, then moved by localPosition.
+  const Vector2 from{left + r->pivot.x * spanW, bottom - r->pivot.y * spanH};
+  const Vector2 pivot{from.x + r->localPosition.x * s, from.y - r->localPosition.y * s};
+  const float w = std::max(0.0f, spanW + r->size.x * s), h = std::max(0.0f, spanH + r->size.y * s);
 
   UiPlacement p;
   p.scale = s;
   p.rect = {pivot.x - r->pivot.x * w, pivot.y - (1 - r->pivot.y) * h, w, h};
   // Turning about the pivot, then by the parent's placement.
-  p.rotation = parent.rotation + r->rotation;
-  p.shift = parent.shift + turn(pivot - turn(pivot, r->rotation), parent.rotation);
+  p.rotation = base.rotation + r->rotation;
+  p.shift = base.shift + turn(pivot - turn(pivot, r->rotation), base.rotation);
   return p;
 }
 

@@ -3,11 +3,15 @@
 namespace kestrel {
 
 void UIRect::describe(TypeBuilder<UIRect>& b) {
-  KESTREL_FIELD(b, size).atLeast(0);
+  // Negative sizes shrink a stretched rectangle; a rectangle is never laid out smaller than nothing.
+  KESTREL_FIELD(b, size);
   KESTREL_FIELD(b, pivot);
-  KESTREL_FIELD(b, anchor);
+  b.field<&UIRect::anchorMin>("anchor").atLeast(0).atMost(1);
+  KESTREL_FIELD(b, anchorMin).atLeast(0).atMost(1);
+  KESTREL_FIELD(b, anchorMax).atLeast(0).atMost(1);
   KESTREL_FIELD(b, localPosition);
   KESTREL_FIELD(b, rotation);
+  KESTREL_FIELD(b, fullScreen);
 }
 
 }  // namespace kestrel

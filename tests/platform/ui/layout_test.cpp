@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
+#include "platform/services/settings.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/safe_area.h"
 #include "ui_fixture.h"
 
 namespace kestrel::test {
@@ -35,6 +38,99 @@ TEST_F(LayoutTest, AnchorsAndPivotsPlaceTheRectangle) {
     UIRect& r = *rect(c.name, root, {100, 50}, c.position, c.anchor, c.pivot).getComponent<UIRect>();
     EXPECT_EQ(r.screenRect(), c.expected) << c.name;
   }
+}
+
+struct StretchCase {
+  const char* name;
+  Vector2 anchorMin, anchorMax, size, pivot, position;
+  Rect expected;  // in a 400 x 200 parent whose top-left is (100, 50), scale 1
+};
+
+TEST_F(LayoutTest, AnchorRectanglesStretchWithTheirParent) {
+  const StretchCase cases[] = {
+      {"covers the parent", {0, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {100, 50, 400, 200}},
+      {"inset 10 on every side", {0, 0}, {1, 1}, {-20, -20}, {0.5f, 0.5f}, {0, 0}, {110, 60, 380, 180}},
+      {"top bar 40 high", {0, 1}, {1, 1}, {0, 40}, {0.5f, 1}, {0, 0}, {100, 50, 400, 40}},
+      {"left column 50 wide, 10 in", {0, 0}, {0, 1}, {50, 0}, {0, 0.5f}, {10, 0}, {110, 50, 50, 200}},
+      {"top half of the middle",
+       {0.25f, 0.5f},
+       {0.75f, 1},
+       {0, 0},
+       {0.5f, 0.5f},
+       {0, 0},
+       {200, 50, 200, 100}},
+      {"shrunk past nothing", {0, 0}, {1, 1}, {-500, 0}, {0.5f, 0.5f}, {0, 0}, {300, 50, 0, 200}},
+      {"one point, as a single anchor", {1, 0}, {1, 0}, {60, 30}, {1, 0}, {-5, 5}, {435, 215, 60, 30}},
+  };
+  GameObject& root = canvas("Canvas");
+  GameObject& parent = rect("Parent", root, {400, 200}, {100, -50}, {0, 1}, {0, 1});
+  ASSERT_EQ(placeUi(parent).rect, (Rect{100, 50, 400, 200}));
+  for (const StretchCase& c : cases) {
+    UIRect& r = *rect(c.name, parent, c.size, c.position, {}, c.pivot).getComponent<UIRect>();
+    r.setAnchors(c.anchorMin, c.anchorMax);
+    EXPECT_EQ(r.screenRect(), c.expected) << c.name;
+  }
+}
+
+// A window resized while playing: stretched panels follow it, corner items keep their corners.
+TEST_F(LayoutTest, StretchedPanelsFollowTheWindowAndCornersKeepTheirDistance) {
+  GameObject& root = canvas("Canvas", 0, 0.5f);
+  GameObject& panel = rect("Panel", root, {0, 0});
+  panel.getComponent<UIRect>()->stretch();
+  GameObject& corner = rect("Pause", panel, {64, 64}, {-40, -40}, {1, 1}, {1, 1});
+  for (auto [w, h] : {std::pair{1280, 720}, {800, 600}, {2560, 1080}, {1000, 700}}) {
+    Screen::setSize(w, h);
+    const float s = root.getComponent<Canvas>()->scaleFactor();
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    EXPECT_EQ(placeUi(panel).rect, (Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}));
+    const Rect r = corner.getComponent<UIRect>()->screenRect();
+    EXPECT_NEAR(r.xMax(), w - 40 * s, 1e-3f);
+    EXPECT_NEAR(r.y, 40 * s, 1e-3f);
+    EXPECT_NEAR(r.width, 64 * s, 1e-3f);
+  }
+}
+
+TEST_F(LayoutTest, TheSafeAreaKeepsTheLayoutInsideWhileFullScreenRectsReachTheEdges) {
+  struct Reset {
+    ~Reset() { Screen::setSafeAreaInsets({}); }
+  } reset;
+  Screen::setSafeAreaInsets({40, 0, 60, 20});  // a notch on the left, a bar at the bottom
+  GameObject& root = canvas("Canvas");
+  GameObject& hud = rect("Hud", root, {0, 0});
+  hud.getComponent<UIRect>()->stretch();
+  GameObject& veil = rect("Veil", hud, {0, 0});
+  veil.getComponent<UIRect>()->stretch();
+  veil.getComponent<UIRect>()->fullScreen = true;
+  GameObject& corner = rect("Health", hud, {100, 20}, {10, 10}, {0, 0}, {0, 0});
+  EXPECT_EQ(placeUi(hud).rect, (Rect{40, 0, 1180, 700}));
+  EXPECT_EQ(placeUi(veil).rect, (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(corner.getComponent<UIRect>()->screenRect(), (Rect{50, 670, 100, 20}));
+  Screen::setSafeAreaInsets({-5, 900, 0, 900});  // nonsense insets leave no room, never a negative one
+  EXPECT_EQ(placeUi(hud).rect.height, 0);
+  EXPECT_GE(placeUi(hud).rect.width, 1280);
+}
+
+TEST_F(LayoutTest, SafeAreaSettingIsFourPixelInsets) {
+  struct Case {
+    const char* text;
+    ScreenInsets expected;
+    bool error;
+  } cases[] = {
+      {"", {}, false},       {"0,0,0,0", {}, false},    {"88, 0, 0, 34", {88, 0, 0, 34}, false},
+      {"1,2,3", {}, true},   {"1,2,3,4,5", {}, true},   {"-1,0,0,0", {}, true},
+      {"a,b,c,d", {}, true}, {"1,2,3,99999", {}, true},
+  };
+  for (const Case& c : cases) {
+    Settings::set("ui.safeArea", c.text);
+    log.clear();
+    ScreenInsets in = safeAreaFromSettings();
+    EXPECT_EQ(in.left, c.expected.left) << c.text;
+    EXPECT_EQ(in.top, c.expected.top) << c.text;
+    EXPECT_EQ(in.right, c.expected.right) << c.text;
+    EXPECT_EQ(in.bottom, c.expected.bottom) << c.text;
+    EXPECT_EQ(log.errors(), c.error ? 1 : 0) << c.text;
+  }
+  Settings::reload();
 }
 
 TEST_F(LayoutTest, ChildrenAreMeasuredFromTheirParentAndPlainContainersCoverIt) {

@@ -56,6 +56,20 @@ class UiSceneTest : public UiTest {
   ComponentRegistry registry;
 };
 
+TEST_F(UiSceneTest, AnchorsByNameOneAnchorOrARectangle) {
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Veil", "components": [{"type": "UIRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                                      "size": [0, 0], "fullScreen": true}}]},
+      {"name": "Corner", "components": [{"type": "UIRect", "fields": {"anchor": [1, 0], "pivot": [1, 0],
+                                                                        "size": [50, 20]}}]}]}]})")
+                  .ok);
+  EXPECT_EQ(world.find("Ui/Veil")->getComponent<UIRect>()->screenRect(), (Rect{0, 0, 1280, 720}));
+  EXPECT_EQ(world.find("Ui/Corner")->getComponent<UIRect>()->screenRect(), (Rect{1230, 700, 50, 20}));
+  load(
+      R"({"objects": [{"name": "Bad", "components": [{"type": "UIRect", "fields": {"anchorMax": [1.5, 1]}}]}]})");
+  EXPECT_EQ(log.count("hud.json: Bad: UIRect.anchorMax: must be from 0 to 1, got 1.5"), 1);
+}
+
 TEST_F(UiSceneTest, BuildsAHudThatDrawsAndClicks) {
   ASSERT_TRUE(load(kHud).ok);
   EXPECT_EQ(log.errors(), 0);

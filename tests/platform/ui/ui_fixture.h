@@ -44,7 +44,7 @@ class UiTest : public WorldTest {
     UIRect& r = g.addComponent<UIRect>();
     r.size = size;
     r.localPosition = position;
-    r.anchor = anchor;
+    r.setAnchor(anchor);
     r.pivot = pivot;
     return g;
   }
