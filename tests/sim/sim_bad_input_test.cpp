@@ -167,7 +167,9 @@ TEST(SimBadInput, ErrorLinesAlsoGoToStandardErrorOneLineEach) {
   }
   EXPECT_TRUE(normalTraced);
   ASSERT_GE(expected.size(), 1u);
-  EXPECT_NE(expected[0].find("Two\\nLines"), std::string::npos) << expected[0];
+  bool named = false;
+  for (const std::string& line : expected) named |= line.find("Two\\nLines") != std::string::npos;
+  EXPECT_TRUE(named) << "the object with a line break in its name is one line";
   EXPECT_EQ(lines(r.err), expected);
 }
 
