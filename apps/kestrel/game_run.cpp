@@ -36,6 +36,7 @@
 #include "save_notice.h"
 #include "save_notice_view.h"
 #include "sdl_events.h"
+#include "ui_layout_dump.h"
 
 namespace kestrel::app {
 namespace {
@@ -252,6 +253,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         if (!renderer.readPixels(rgba, w, h) || !savePng(o.screenshot, rgba, w, h, error)) {
           Log::error("cannot save the screenshot " + o.screenshot + ": " +
                      (error.empty() ? "no pixels" : error));
+          exitCode = 1;
+        } else if (!o.uiLayout.empty() && !writeUiLayout(world, o.uiLayout, error)) {
+          Log::error("cannot save the UI layout: " + error);
           exitCode = 1;
         }
       }

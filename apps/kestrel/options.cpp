@@ -7,7 +7,8 @@ namespace kestrel::app {
 const char* usage() {
   return "usage: kestrel [--windowed | --fullscreen] [--width W] [--height H] [--no-vsync]\n"
          "               [--data-dir DIR] [--scene N] [--level L] [--heli H] [--seed N]\n"
-         "               [--input FILE] [--screenshot FILE --frames N] [--bench N]\n"
+         "               [--input FILE] [--screenshot FILE --frames N [--ui-layout FILE]]\n"
+         "               [--bench N]\n"
          "               [--verbose]\n"
          "Plays Kestrel in a window.\n"
          "  --scene N          build index: 1 the menu, 2 the mission (default: the menu once\n"
@@ -17,6 +18,8 @@ const char* usage() {
          "  --input FILE       an input script (as kestrel-sim's), played on the real clock\n"
          "  --screenshot FILE  renders --frames N frames (default 1) on a fixed 1/60 s clock,\n"
          "                     saves the last as a PNG and quits\n"
+         "  --ui-layout FILE   with --screenshot: also writes where each UI quad and text of\n"
+         "                     that frame lies on screen, as JSON lines (for layout tests)\n"
          "  --bench N          flies a fixed route for N frames at 1280x720, no vsync, fixed\n"
          "                     clock, then prints frame rate, CPU time, draw calls, start-up\n"
          "                     time and peak memory\n"
@@ -31,7 +34,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
   OptionScan scan(args,
                   {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync", "--verbose"},
                   {"--data-dir", "--scene", "--level", "--heli", "--seed", "--input", "--width", "--height",
-                   "--screenshot", "--frames", "--bench"},
+                   "--screenshot", "--frames", "--bench", "--ui-layout"},
                   error);
   while (scan.next()) {
     const std::string& name = scan.name();
@@ -69,6 +72,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--screenshot") {
       if (value.empty()) return bad("a file");
       o.screenshot = value;
+    } else if (name == "--ui-layout") {
+      if (value.empty()) return bad("a file");
+      o.uiLayout = value;
     } else if (name == "--seed") {
       uint64_t s = 0;
       if (!parseWhole(value, s)) return bad("a whole number");
@@ -95,6 +101,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
   if (!scan.ok()) return false;
   if (sawFrames && o.screenshot.empty()) {
     error = "--frames goes with --screenshot";
+    return false;
+  }
+  if (!o.uiLayout.empty() && o.screenshot.empty()) {
+    error = "--ui-layout goes with --screenshot";
     return false;
   }
   if (!o.screenshot.empty() && o.bench > 0) {

@@ -22,6 +22,7 @@ struct Options {
   bool vsync = true;
   std::string screenshot;  // PNG of the last of `frames` frames on a fixed clock
   int frames = 0;
+  std::string uiLayout;  // with a screenshot: the UI's drawn rectangles as JSON lines
   int bench = 0;         // frames of the benchmark flight; 0 for none
   bool verbose = false;  // every log line on standard error, not only errors
   bool help = false;

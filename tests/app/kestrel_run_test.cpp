@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrel_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -28,49 +29,6 @@ namespace fs = std::filesystem;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
-
-struct Result {
-  int exitCode = -1;  // -1: did not start or did not exit normally
-  std::string err;
-};
-
-// Runs kestrel with `args` and the environment changed by `env` (an empty
-// value removes the variable); standard error is collected through a file.
-Result runKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
-  TempDir out("kestrel-app-out");
-  env.emplace("SDL_VIDEODRIVER", "offscreen");
-  env.emplace("ALSOFT_DRIVERS", "null");
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (!env.count(name)) envText.push_back(entry);
-  }
-  for (const auto& [name, value] : env)
-    if (!value.empty()) envText.push_back(name + "=" + value);
-  std::vector<std::string> argText = {KESTREL_APP};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  const std::string errPath = (out / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Result r;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return r;
-  int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  r.err = readFile(errPath).value_or("");
-  return r;
-}
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -88,19 +46,6 @@ std::vector<std::string> linesStarting(const std::string& text, const std::strin
   }
   return out;
 }
-
-// Whether this machine gives kestrel a window with a GL context (asked once).
-bool windowWorks() {
-  static const bool works = [] {
-    TempDir dir("kestrel-app-probe");
-    const Result r = runKestrel({"--scene", "1", "--width", "64", "--height", "64", "--data-dir",
-                                 (dir / "data").string(), "--screenshot", (dir / "probe.png").string()});
-    return r.exitCode == 0 && fs::exists(dir / "probe.png");
-  }();
-  return works;
-}
-#define NEEDS_A_WINDOW() \
-  if (!windowWorks()) GTEST_SKIP() << "kestrel cannot open a window with a GL context here"
 
 // A copy of the game's content folder to break or change.
 fs::path copyContent(const TempDir& dir) {

@@ -1,0 +1,77 @@
+#pragma once
+// The real kestrel as a process for tests: off-screen (SDL's offscreen
+// driver, Mesa's software GL, OpenAL's null device), standard error collected.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace kestrel::app {
+
+struct Result {
+  int exitCode = -1;  // -1: did not start or did not exit normally
+  std::string err;
+};
+
+// Runs kestrel with `args` and the environment changed by `env` (an empty
+// value removes the variable); standard error is collected through a file.
+inline Result runKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+  test::TempDir out("kestrel-app-out");
+  env.emplace("SDL_VIDEODRIVER", "offscreen");
+  env.emplace("ALSOFT_DRIVERS", "null");
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!env.count(name)) envText.push_back(entry);
+  }
+  for (const auto& [name, value] : env)
+    if (!value.empty()) envText.push_back(name + "=" + value);
+  std::vector<std::string> argText = {KESTREL_APP};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const std::string errPath = (out / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Result r;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return r;
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  r.err = test::readFile(errPath).value_or("");
+  return r;
+}
+
+// Whether this machine gives kestrel a window with a GL context (asked once).
+inline bool windowWorks() {
+  static const bool works = [] {
+    test::TempDir dir("kestrel-app-probe");
+    const Result r = runKestrel({"--scene", "1", "--width", "64", "--height", "64", "--data-dir",
+                                 (dir / "data").string(), "--screenshot", (dir / "probe.png").string()});
+    return r.exitCode == 0 && std::filesystem::exists(dir / "probe.png");
+  }();
+  return works;
+}
+#define NEEDS_A_WINDOW() \
+  if (!windowWorks()) GTEST_SKIP() << "kestrel cannot open a window with a GL context here"
+
+}  // namespace kestrel::app
