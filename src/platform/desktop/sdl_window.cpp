@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <string>
+
 namespace kestrel::desktop {
 namespace {
 
@@ -19,6 +21,35 @@ void requestContext(bool gles) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
+// Whether libwayland could find a compositor's socket at all: WAYLAND_SOCKET
+// (a socket handed down), an absolute WAYLAND_DISPLAY, or a runtime folder to
+// look for WAYLAND_DISPLAY (default "wayland-0") in.
+bool waylandReachable() {
+  if (SDL_getenv("WAYLAND_SOCKET")) return true;
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  if (display && display[0] == '/') return true;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return runtime && runtime[0] == '/';
+}
+
+// SDL tries Wayland when X11 fails, and libwayland then prints "XDG_RUNTIME_DIR
+// is invalid or not set" on standard error when there is nothing to find. So
+// when Wayland cannot be reached, SDL's own driver list goes without it. A
+// driver the user names (SDL_VIDEODRIVER) is left alone: the hint's default
+// priority gives way to the environment anyway.
+void leaveOutUnreachableWayland() {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((named && *named) || waylandReachable()) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* d = SDL_GetVideoDriver(i);
+    if (!d || SDL_strcasecmp(d, "wayland") == 0) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += d;
+  }
+  if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -30,6 +61,7 @@ Window::~Window() {
 }
 
 bool Window::open(const WindowConfig& config, std::string& error) {
+  leaveOutUnreachableWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return false;
@@ -41,8 +73,13 @@ bool Window::open(const WindowConfig& config, std::string& error) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
       !(asked && SDL_strcasecmp(asked, driver) == 0)) {
-    error =
-        "no display available (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen for screenshots)";
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland && !waylandReachable())
+      error = "no display available (WAYLAND_DISPLAY is set, but Wayland needs XDG_RUNTIME_DIR to find it)";
+    else
+      error =
+          "no display available (set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen for "
+          "screenshots)";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
