@@ -262,5 +262,17 @@ TEST(KestrelRun, AnOrderlyExitThatSavesExitsZero) {
   EXPECT_TRUE(linesStarting(r.err, "kestrel: error: ").empty()) << r.err;
 }
 
+// A player's first start says nothing it does not need to, whatever sound the
+// machine has: no library's own lines (alsa-lib's on a machine without a card).
+TEST(KestrelRun, AGoodRunPrintsNothing) {
+  NEEDS_A_WINDOW();
+  TempDir dir;
+  const Result r = runKestrel({"--scene", "2", "--width", "160", "--height", "90", "--data-dir",
+                               (dir / "data").string(), "--screenshot", (dir / "shot.png").string()},
+                              {{"ALSOFT_DRIVERS", ""}});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
 }  // namespace kestrel::app

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/audio/null_audio_backend.h"
@@ -324,6 +325,12 @@ std::unique_ptr<AudioBackend> makeOpenAlBackend(const char* deviceName) {
   // OpenAL Soft's own warnings (a machine without a sound card prints several)
   // would bury our one line; ALSOFT_LOGLEVEL set by the user still wins.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+  // Without a single sound card, alsa-lib (reached by OpenAL Soft's ALSA, OSS
+  // and PortAudio backends) prints a screen of its own errors; only a sound
+  // server (PipeWire, PulseAudio, JACK) could still play.
+  // ALSOFT_DRIVERS set by the user still wins.
+  if (!std::filesystem::exists("/proc/asound/cards") || !std::filesystem::exists("/dev/snd"))
+    setenv("ALSOFT_DRIVERS", "pipewire,pulse,jack", 0);
   if (auto backend = OpenAlBackend::open(deviceName)) return backend;
   Log::normal("No sound device: the game runs silent");
   return std::make_unique<NullAudioBackend>();
