@@ -15,6 +15,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/services/application.h"
 #include "platform/ui/event_system.h"
+#include "sound/sound_manager.h"
 
 namespace kestrel {
 namespace {
@@ -62,6 +63,7 @@ void GameManager::Awake() {
     heli.setActive(flown);
     if (flown) MyPlayer = heli;
   }
+  soundManager = world().findObjectOfType<SoundManager>();
 }
 
 void GameManager::Start() {

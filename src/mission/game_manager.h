@@ -19,6 +19,7 @@ namespace kestrel {
 
 class ComponentRegistry;
 class HelicopterController;
+class SoundManager;
 class ValuesSettingScript;
 
 class GameManager : public Component {
@@ -59,6 +60,7 @@ class GameManager : public Component {
   Ref<Text> EngineForceView;
   Ref<ValuesSettingScript> valuesSettingScript;  // run time
   Ref<GameObject> MyPlayer;                      // run time: the flown helicopter
+  Ref<SoundManager> soundManager;                // run time: the scene's single one
   Ref<Slider> HealthSlider;
   Ref<Text> MissionStatementTxt;
   Asset<Material> BlackMaterial;  // the burnt look given to destroyed enemies
