@@ -4,6 +4,7 @@
 #include "menu/main_menu_manager.h"
 #include "mission/game_manager.h"
 #include "platform/scene/scene_components.h"
+#include "sound/sound_manager.h"
 
 namespace kestrel {
 
@@ -12,6 +13,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerMissionComponents(registry);
   registerHelicopterComponents(registry);
   registerMenuComponents(registry);
+  registerSoundComponents(registry);
 }
 
 }  // namespace kestrel

@@ -13,6 +13,7 @@
 //   - ambient sounds during a mission, drawn one at a time without repetition
 //     from GamePlayRandomSounds, 1 to 3 s of game time apart.
 
+#include <optional>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -102,7 +103,16 @@ class SoundManager : public Component {
   void ReloadRandomSound();
 
   static void describe(TypeBuilder<SoundManager>& b);
+
+ private:
+  // A copy of the one-shot template where `at` is now, not looping, with this
+  // clip and pitch; the template's volume unless one is given, its name unless one is given.
+  AudioSource& spawnOneShot(const Transform& at, const Asset<AudioClip>& clip, float pitch,
+                            std::optional<float> volume = std::nullopt, const char* name = nullptr);
 };
+
+// The player's sound switch as stored now: "sound" 0 or absent is on.
+bool soundPreferenceOn();
 
 // Adds SoundManager and AutoDestroySoundSource.
 void registerSoundComponents(ComponentRegistry& registry);
