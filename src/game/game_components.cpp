@@ -2,7 +2,10 @@
 
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
+#include "mission/control_mode_link.h"
+#include "mission/control_mode_note.h"
 #include "mission/game_manager.h"
+#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "sound/sound_manager.h"
 
@@ -14,6 +17,9 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerHelicopterComponents(registry);
   registerMenuComponents(registry);
   registerSoundComponents(registry);
+  // The mission's explanations of the control modes (they read the flown helicopter).
+  registry.add<ControlModeLink>();
+  registry.add<ControlModeNote>();
 }
 
 }  // namespace kestrel

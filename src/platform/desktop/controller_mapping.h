@@ -1,23 +1,34 @@
 #pragma once
 // A game controller's state to the game's input, without SDL: the front end
-// fills PadState from SDL_GameController and applies PadOutput.
+// fills PadState from SDL_GameController and applies PadOutput. What each
+// input does is the controller's table of controls (defaultPadBindings),
+// which mapPad plays by and the controls help names:
 //
-//   left stick     Buttons mode: w/s (forward/back) past half way, sideways
-//                  tilts (that mode strafes by tilt);
+//   left stick     Buttons mode: forward/back past half way, sideways tilts
+//                  (that mode strafes by tilt);
 //                  Joystick mode: the axes "Horizontal"/"Vertical";
 //                  Tilt mode: tilts
-//   right stick    Buttons mode: q/e (yaw) past half way; else tilts (when
-//                  the left stick does not)
+//   right stick    Buttons mode: yaw past half way; else tilts (when the
+//                  left stick does not)
 //   A / B          climb / descend (space / c in Buttons mode, left shift / space otherwise)
 //   right trigger  "MachineGun"     left trigger  "BombFire"
 //   X / Y / RB     "Missile1" / "Missile2" / "Missile3"
 //   Start, Back    Escape (the back key)
 //   D-pad          moves between the UI buttons; A clicks the chosen one
 //                  when not flying (in flight A climbs)
+//
+// How a binding acts follows from its action in the mode: an action with a
+// key code there (flightKeyCode) holds that key past half way, a fire action
+// its button; the Joystick mode's stick directions move the axes and tilt
+// directions tilt, by how far the stick is pushed.
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/flight_mode.h"
+#include "platform/input/control_actions.h"
+#include "platform/input/control_guide.h"
 #include "platform/math/vector3.h"
 
 namespace kestrel::desktop {
@@ -40,12 +51,53 @@ struct PadOutput {
   Vector2 tilt;                      // -1..1, y forward
 };
 
+// A controller's inputs as the table binds them; a stick is four directions.
+enum class PadInput : int {
+  A,
+  B,
+  X,
+  Y,
+  RightShoulder,
+  LeftTrigger,
+  RightTrigger,
+  Start,
+  Back,
+  LeftStickUp,
+  LeftStickDown,
+  LeftStickLeft,
+  LeftStickRight,
+  RightStickUp,
+  RightStickDown,
+  RightStickLeft,
+  RightStickRight,
+};
+
+// In `modes`, `input` does `action`.
+struct PadBinding {
+  ControlModes modes;
+  ControlAction action;
+  PadInput input;
+};
+
+const std::vector<PadBinding>& defaultPadBindings();
+
+// "A", "RT", "Left stick up", ...
+std::string_view padInputName(PadInput input);
+// The controller as the controls guide names it.
+std::vector<ControlLabel> controllerLabels(std::span<const PadBinding> pad);
+
 inline constexpr float kStickDeadZone = 0.2f;  // worn sticks rest a little off centre
 inline constexpr float kStickKeyThreshold = 0.5f;
 inline constexpr float kTriggerThreshold = 0.5f;
 
+// The engine's name for the front end's mode (the same three, in the same order).
+constexpr ControlMode controlModeOf(FlightMode mode) {
+  return static_cast<ControlMode>(static_cast<int>(mode));
+}
+
 // `flying`: the mission is in play, so A climbs instead of clicking UI buttons.
-PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying);
+PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying,
+                 std::span<const PadBinding> table = defaultPadBindings());
 
 // A stick value with the dead zone taken out (radial, ramping from 0).
 Vector2 stickWithDeadZone(Vector2 stick, float deadZone = kStickDeadZone);

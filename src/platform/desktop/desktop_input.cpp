@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
-#include "platform/desktop/controller_mapping.h"
-#include "platform/desktop/key_mapping.h"
 #include "platform/desktop/tilt_mapping.h"
+#include "platform/input/control_guide.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_controls.h"
 
@@ -17,6 +17,7 @@ namespace kestrel::desktop {
 namespace {
 
 constexpr int kMousePointer = 0;
+constexpr int kDeviceAxisThreshold = 16384;  // half of SDL's axis range
 
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 bool contains(const std::vector<const char*>& v, const char* x) {
@@ -38,6 +39,7 @@ DesktopInput::~DesktopInput() {
 }
 
 void DesktopInput::open() {
+  describeControls();
   // The accelerometer comes through the sensor API, not as a fake joystick.
   SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
@@ -53,45 +55,91 @@ void DesktopInput::open() {
   // Controllers present at start arrive as SDL_CONTROLLERDEVICEADDED events too.
 }
 
+void DesktopInput::setKeyBindings(std::vector<KeyBinding> keys, std::vector<MouseBinding> mouse) {
+  keys_ = std::move(keys);
+  mouse_ = std::move(mouse);
+  describeControls();
+}
+
+void DesktopInput::setPadBindings(std::vector<PadBinding> pad) {
+  pad_ = std::move(pad);
+  describeControls();
+}
+
+void DesktopInput::describeControls() const {
+  ControlGuide::set(InputDevice::KeyboardMouse, keyboardLabels(keys_, mouse_));
+  ControlGuide::set(InputDevice::Controller, controllerLabels(pad_));
+}
+
+bool DesktopInput::keyboardHolds(int code) const {
+  return std::any_of(keysHeld_.begin(), keysHeld_.end(),
+                     [&](const auto& k) { return contains(k.second.codes, code); });
+}
+
+bool DesktopInput::keyboardHoldsButton(std::string_view button) const {
+  return std::any_of(keysHeld_.begin(), keysHeld_.end(),
+                     [&](const auto& k) { return k.second.fireButton && button == k.second.fireButton; });
+}
+
+void DesktopInput::heldDirections(bool (&stick)[4], bool (&tilt)[4]) const {
+  std::fill(std::begin(stick), std::end(stick), false);
+  std::fill(std::begin(tilt), std::end(tilt), false);
+  for (const auto& [sdlKey, held] : keysHeld_) {
+    if (held.stickDirection >= 0) stick[held.stickDirection] = true;
+    if (held.tiltDirection >= 0) tilt[held.tiltDirection] = true;
+  }
+}
+
 void DesktopInput::key(int32_t sdlKey, bool down) {
-  const int code = keyCodeFor(sdlKey);
-  if (code >= 0) {
-    Input::setKey(code, down);
-    if (down)
-      keysHeld_.insert(code);
-    else
-      keysHeld_.erase(code);
+  if (down) {
+    if (keysHeld_.count(sdlKey)) return;  // a second press without a release
+    HeldKey held;
+    keyCodesFor(sdlKey, mode_, keys_, held.codes);
+    held.fireButton = fireButtonFor(sdlKey, keys_);
+    held.stickDirection = stickDirectionFor(sdlKey, keys_);
+    held.tiltDirection = tiltDirectionFor(sdlKey, keys_);
+    for (int code : held.codes) Input::setKey(code, true);
+    if (held.fireButton) Input::setButton(held.fireButton, true);
+    keysHeld_.emplace(sdlKey, std::move(held));
+    return;
   }
-  if (const char* fire = fireButtonFor(sdlKey)) {
-    Input::setButton(fire, down);
-    if (down)
-      buttonsHeld_.insert(fire);
-    else
-      buttonsHeld_.erase(fire);
+  auto it = keysHeld_.find(sdlKey);
+  if (it == keysHeld_.end()) {
+    // Pressed before the window had focus: let go of what it would hold now.
+    HeldKey stray;
+    keyCodesFor(sdlKey, mode_, keys_, stray.codes);
+    for (int code : stray.codes)
+      if (!keyboardHolds(code)) Input::setKey(code, false);
+    return;
   }
-  switch (sdlKey) {
-    case SDLK_UP: arrows_[0] = down; break;
-    case SDLK_DOWN: arrows_[1] = down; break;
-    case SDLK_LEFT: arrows_[2] = down; break;
-    case SDLK_RIGHT: arrows_[3] = down; break;
-    default: break;
-  }
+  const HeldKey held = std::move(it->second);
+  keysHeld_.erase(it);
+  for (int code : held.codes)
+    if (!keyboardHolds(code)) Input::setKey(code, false);
+  if (held.fireButton && !keyboardHoldsButton(held.fireButton) &&
+      !(mouseFiring_ && std::string_view(mouseFiring_) == held.fireButton))
+    Input::setButton(held.fireButton, false);
 }
 
 void DesktopInput::pointerDown(World& world, int pointer, Vector2 pixels) {
   const PointerRoute route = TouchControls::pointerDown(world, pointer, pixels);
   // The left button off every control fires the gun, as a mouse player expects.
-  if (pointer == kMousePointer && route == PointerRoute::Nothing) {
-    mouseFiring_ = true;
-    Input::setButton("MachineGun", true);
+  ControlAction action;
+  if (pointer == kMousePointer && route == PointerRoute::Nothing &&
+      mouseActionFor(SDL_BUTTON_LEFT, mode_, mouse_, action)) {
+    if (std::string_view fire = fireButtonOf(action); !fire.empty()) {
+      mouseFiring_ = fire.data();
+      Input::setButton(fire, true);
+    }
   }
 }
 
 void DesktopInput::pointerUp(World& world, int pointer, Vector2 pixels) {
   if (TouchControls::pointerUp(world, pointer, pixels) && onUiClick) onUiClick();
   if (pointer == kMousePointer && mouseFiring_) {
-    mouseFiring_ = false;
-    if (!buttonsHeld_.count("MachineGun")) Input::setButton("MachineGun", false);
+    const char* fire = mouseFiring_;
+    mouseFiring_ = nullptr;
+    if (!keyboardHoldsButton(fire)) Input::setButton(fire, false);
   }
 }
 
@@ -112,17 +160,21 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (!e.key.repeat) key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+      if (e.key.repeat) break;
+      if (e.type == SDL_KEYDOWN) Input::setDevice(InputDevice::KeyboardMouse);
+      key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the touch itself is handled below
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (down) Input::setDevice(InputDevice::KeyboardMouse);
       mouseUnits_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      ControlAction action;
       if (e.button.button == SDL_BUTTON_LEFT) {
         const Vector2 p = mousePixels(e.button.x, e.button.y);
         down ? pointerDown(world, kMousePointer, p) : pointerUp(world, kMousePointer, p);
-      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+      } else if (mouseActionFor(e.button.button, mode_, mouse_, action) && action == ControlAction::Tilt) {
         mouseTilting_ = down;
       }
       break;
@@ -133,6 +185,7 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
       TouchControls::pointerMove(world, kMousePointer, mousePixels(e.motion.x, e.motion.y));
       break;
     case SDL_FINGERDOWN:
+      Input::setDevice(InputDevice::Touch);
       pointerDown(world, fingerPointer(e.tfinger.fingerId, true), fingerPixels(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
@@ -145,6 +198,12 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
         fingers_.erase(e.tfinger.fingerId);
         if (fingers_.empty()) nextFinger_ = 1;
       }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: Input::setDevice(InputDevice::Controller); break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick or trigger pushed well past rest, not a worn stick's drift.
+      if (std::abs(static_cast<int>(e.caxis.value)) > kDeviceAxisThreshold)
+        Input::setDevice(InputDevice::Controller);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -170,11 +229,13 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
 
 void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<const char*>& buttons) {
   for (int k : padKeys_)
-    if (!contains(keys, k) && !keysHeld_.count(k)) Input::setKey(k, false);
+    if (!contains(keys, k) && !keyboardHolds(k)) Input::setKey(k, false);
   for (int k : keys)
     if (!contains(padKeys_, k)) Input::setKey(k, true);
   for (const char* b : padButtons_)
-    if (!contains(buttons, b) && !buttonsHeld_.count(b)) Input::setButton(b, false);
+    if (!contains(buttons, b) && !keyboardHoldsButton(b) &&
+        !(mouseFiring_ && std::string_view(mouseFiring_) == b))
+      Input::setButton(b, false);
   for (const char* b : buttons)
     if (!contains(padButtons_, b)) Input::setButton(b, true);
   padKeys_ = keys;
@@ -182,6 +243,9 @@ void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<con
 }
 
 void DesktopInput::update(World& world, FlightMode mode, bool flying, int windowWidth, int windowHeight) {
+  mode_ = controlModeOf(mode);
+  bool stickKeys[4], tiltKeys[4];
+  heldDirections(stickKeys, tiltKeys);
   PadOutput pad;
   if (!pads_.empty()) {
     auto* c = static_cast<SDL_GameController*>(pads_.front());
@@ -198,7 +262,7 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
     s.rightShoulder = held(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     s.start = held(SDL_CONTROLLER_BUTTON_START);
     s.back = held(SDL_CONTROLLER_BUTTON_BACK);
-    pad = mapPad(s, mode, flying);
+    pad = mapPad(s, mode, flying, pad_);
     applyHeld(pad.keys, pad.buttons);
 
     // The D-pad walks the UI buttons; A clicks the chosen one when not flying.
@@ -215,7 +279,7 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
   // The stick axes: a held on-screen stick owns them; else the controller, else the arrows.
   // Written only on change, so an input script's axis values stand until something moves.
   if (!TouchControls::of(world).joystickHeld()) {
-    const Vector2 arrows = arrowDeflection(arrows_[0], arrows_[1], arrows_[2], arrows_[3]);
+    const Vector2 arrows = arrowDeflection(stickKeys[0], stickKeys[1], stickKeys[2], stickKeys[3]);
     const Vector2 axes = pad.setsAxes && (pad.axes.x != 0 || pad.axes.y != 0) ? pad.axes : arrows;
     if (!axesWritten_ || axes.x != lastAxes_.x || axes.y != lastAxes_.y) {
       Input::setAxis("Horizontal", axes.x);
@@ -236,7 +300,7 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
     sources.pad = pad.tilt;
     sources.mouseHeld = mouseTilting_;
     sources.mouse = mouseDeflection(mouseUnits_, windowWidth, windowHeight);
-    sources.arrows = arrowDeflection(arrows_[0], arrows_[1], arrows_[2], arrows_[3]);
+    sources.arrows = arrowDeflection(tiltKeys[0], tiltKeys[1], tiltKeys[2], tiltKeys[3]);
     tilt = emulatedTilt(sources);
   }
   if (!tiltWritten_ || tilt.x != lastTilt_.x || tilt.y != lastTilt_.y || tilt.z != lastTilt_.z) {
@@ -247,14 +311,15 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
 }
 
 void DesktopInput::releaseAll(World& world) {
-  for (int k : keysHeld_) Input::setKey(k, false);
-  for (const std::string& b : buttonsHeld_) Input::setButton(b, false);
+  for (const auto& [sdlKey, held] : keysHeld_) {
+    for (int code : held.codes) Input::setKey(code, false);
+    if (held.fireButton) Input::setButton(held.fireButton, false);
+  }
   keysHeld_.clear();
-  buttonsHeld_.clear();
   applyHeld({}, {});
-  if (mouseFiring_) Input::setButton("MachineGun", false);
-  mouseFiring_ = mouseTilting_ = false;
-  std::fill(std::begin(arrows_), std::end(arrows_), false);
+  if (mouseFiring_) Input::setButton(mouseFiring_, false);
+  mouseFiring_ = nullptr;
+  mouseTilting_ = false;
   fingers_.clear();
   nextFinger_ = 1;
   TouchControls::of(world).releaseAll();

@@ -1,16 +1,20 @@
 #pragma once
 // The window's devices to the game's input: keyboard, mouse, touches, game
 // controllers and the accelerometer (or its emulation). Call handle() for
-// each SDL event after Input::beginFrame(), then update() once.
+// each SDL event after Input::beginFrame(), then update() once. Each event
+// also tells the input layer which kind of device the player is using (a key
+// or a click, a controller's button or stick, a touch), and the keyboard,
+// mouse and controller tables name their inputs in the controls guide.
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/controller_mapping.h"
 #include "platform/desktop/flight_mode.h"
+#include "platform/desktop/key_mapping.h"
 #include "platform/desktop/pad_navigator.h"
 #include "platform/math/vector3.h"
 
@@ -30,8 +34,16 @@ class DesktopInput {
   DesktopInput& operator=(const DesktopInput&) = delete;
 
   // Starts the controller and sensor parts of SDL and opens the accelerometer
-  // when the device has one. Without them the game still plays (keyboard, mouse).
+  // when the device has one. Without them the game still plays (keyboard,
+  // mouse). Names the controls in the guide.
   void open();
+
+  // The tables played by (the defaults until changed); each change renames
+  // the controls in the guide. Keys held meanwhile keep what they held.
+  void setKeyBindings(std::vector<KeyBinding> keys, std::vector<MouseBinding> mouse);
+  void setPadBindings(std::vector<PadBinding> pad);
+  // Writes the keyboard's, mouse's and controller's labels into the controls guide.
+  void describeControls() const;
 
   // `pixelsPerUnit`: drawable pixels per window unit (high-DPI screens give 2).
   void handle(const SDL_Event& event, World& world, float pixelsPerUnit);
@@ -45,19 +57,31 @@ class DesktopInput {
   std::function<void()> onUiClick;
 
  private:
+  // What one key press holds, kept until its release (the mode may change meanwhile).
+  struct HeldKey {
+    std::vector<int> codes;
+    const char* fireButton = nullptr;
+    int stickDirection = -1;  // of the stick axes: 0 up, 1 down, 2 left, 3 right
+    int tiltDirection = -1;
+  };
   void key(int32_t sdlKey, bool down);
+  bool keyboardHolds(int code) const;
+  bool keyboardHoldsButton(std::string_view button) const;
+  void heldDirections(bool (&stick)[4], bool (&tilt)[4]) const;
   void pointerDown(World& world, int pointer, Vector2 pixels);
   void pointerUp(World& world, int pointer, Vector2 pixels);
   int fingerPointer(int64_t fingerId, bool make);
   void applyHeld(const std::vector<int>& keys, const std::vector<const char*>& buttons);
 
-  std::set<int> keysHeld_;             // by the keyboard
-  std::set<std::string> buttonsHeld_;  // by the keyboard and the mouse
-  bool mouseFiring_ = false;           // the left button held off the controls
-  bool mouseTilting_ = false;          // the right button held
-  Vector2 mouseUnits_;                 // last mouse position, window units
-  bool arrows_[4] = {};                // up, down, left, right
-  std::map<int64_t, int> fingers_;     // SDL finger id -> our pointer id
+  std::vector<KeyBinding> keys_ = defaultKeyBindings();
+  std::vector<MouseBinding> mouse_ = defaultMouseBindings();
+  std::vector<PadBinding> pad_ = defaultPadBindings();
+  ControlMode mode_ = ControlMode::Buttons;  // as the last update() said
+  std::map<int32_t, HeldKey> keysHeld_;      // by SDL key
+  const char* mouseFiring_ = nullptr;        // the fire button the mouse holds off the controls
+  bool mouseTilting_ = false;                // the tilting button held
+  Vector2 mouseUnits_;                       // last mouse position, window units
+  std::map<int64_t, int> fingers_;           // SDL finger id -> our pointer id
   int nextFinger_ = 1;
 
   std::vector<void*> pads_;  // SDL_GameController*

@@ -1,10 +1,83 @@
 #include "platform/desktop/key_mapping.h"
 
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 
+#include <algorithm>
+
+#include "platform/input/key_names.h"
 #include "platform/input/keycode.h"
 
 namespace kestrel::desktop {
+namespace {
+
+using A = ControlAction;
+
+int directionOf(ControlAction action) {
+  switch (action) {
+    case A::Forward:
+    case A::TiltForward: return 0;
+    case A::Back:
+    case A::TiltBack: return 1;
+    case A::TurnLeft:
+    case A::TiltLeft: return 2;
+    case A::TurnRight:
+    case A::TiltRight: return 3;
+    default: return -1;
+  }
+}
+
+bool isTilt(ControlAction a) {
+  return a == A::TiltForward || a == A::TiltBack || a == A::TiltLeft || a == A::TiltRight;
+}
+
+const char* mouseButtonName(int button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return "left mouse button";
+    case SDL_BUTTON_MIDDLE: return "middle mouse button";
+    case SDL_BUTTON_RIGHT: return "right mouse button";
+    default: return "a mouse button";
+  }
+}
+
+}  // namespace
+
+const std::vector<KeyBinding>& defaultKeyBindings() {
+  static const std::vector<KeyBinding> keys = {
+      {kButtonsMode, A::Climb, SDLK_SPACE},
+      {kButtonsMode, A::Descend, SDLK_c},
+      {kStickModes, A::Climb, SDLK_LSHIFT},
+      {kStickModes, A::Descend, SDLK_SPACE},
+      {kButtonsMode, A::Forward, SDLK_w},
+      {kButtonsMode, A::Back, SDLK_s},
+      {kButtonsMode, A::TurnLeft, SDLK_q},
+      {kButtonsMode, A::TurnRight, SDLK_e},
+      // The arrows are the stick in Joystick mode and the tilt everywhere else.
+      {kJoystickMode, A::Forward, SDLK_UP},
+      {kJoystickMode, A::Back, SDLK_DOWN},
+      {kJoystickMode, A::TurnLeft, SDLK_LEFT},
+      {kJoystickMode, A::TurnRight, SDLK_RIGHT},
+      {kAllModes, A::TiltForward, SDLK_UP},
+      {kAllModes, A::TiltBack, SDLK_DOWN},
+      {kAllModes, A::TiltLeft, SDLK_LEFT},
+      {kAllModes, A::TiltRight, SDLK_RIGHT},
+      {kAllModes, A::MachineGun, SDLK_LCTRL},
+      {kAllModes, A::Bombs, SDLK_b},
+      {kAllModes, A::Missile1, SDLK_1},
+      {kAllModes, A::Missile2, SDLK_2},
+      {kAllModes, A::Missile3, SDLK_3},
+      {kAllModes, A::Pause, SDLK_ESCAPE},
+  };
+  return keys;
+}
+
+const std::vector<MouseBinding>& defaultMouseBindings() {
+  static const std::vector<MouseBinding> mouse = {
+      {kAllModes, A::MachineGun, SDL_BUTTON_LEFT},
+      {kAllModes, A::Tilt, SDL_BUTTON_RIGHT},
+  };
+  return mouse;
+}
 
 int keyCodeFor(int32_t sdlKey) {
   if (sdlKey >= 32 && sdlKey <= 126) {
@@ -40,15 +113,56 @@ int keyCodeFor(int32_t sdlKey) {
   }
 }
 
-const char* fireButtonFor(int32_t sdlKey) {
-  switch (sdlKey) {
-    case SDLK_LCTRL: return "MachineGun";
-    case SDLK_b: return "BombFire";
-    case SDLK_1: return "Missile1";
-    case SDLK_2: return "Missile2";
-    case SDLK_3: return "Missile3";
-    default: return nullptr;
+void keyCodesFor(int32_t sdlKey, ControlMode mode, std::span<const KeyBinding> keys, std::vector<int>& out) {
+  out.clear();
+  auto add = [&out](int code) {
+    if (code >= 0 && std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
+  };
+  add(keyCodeFor(sdlKey));
+  for (const KeyBinding& k : keys)
+    if (k.sdlKey == sdlKey && hasMode(k.modes, mode)) add(flightKeyCode(k.action, mode));
+}
+
+const char* fireButtonFor(int32_t sdlKey, std::span<const KeyBinding> keys) {
+  for (const KeyBinding& k : keys) {
+    if (k.sdlKey != sdlKey) continue;
+    // Literals: the view's data is a terminated string.
+    if (std::string_view button = fireButtonOf(k.action); !button.empty()) return button.data();
   }
+  return nullptr;
+}
+
+int stickDirectionFor(int32_t sdlKey, std::span<const KeyBinding> keys) {
+  for (const KeyBinding& k : keys)
+    if (k.sdlKey == sdlKey && hasMode(k.modes, ControlMode::Joystick) && !isTilt(k.action))
+      if (const int d = directionOf(k.action); d >= 0) return d;
+  return -1;
+}
+
+int tiltDirectionFor(int32_t sdlKey, std::span<const KeyBinding> keys) {
+  for (const KeyBinding& k : keys)
+    if (k.sdlKey == sdlKey && isTilt(k.action)) return directionOf(k.action);
+  return -1;
+}
+
+bool mouseActionFor(int button, ControlMode mode, std::span<const MouseBinding> mouse,
+                    ControlAction& action) {
+  for (const MouseBinding& m : mouse) {
+    if (m.button == button && hasMode(m.modes, mode)) {
+      action = m.action;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<ControlLabel> keyboardLabels(std::span<const KeyBinding> keys,
+                                         std::span<const MouseBinding> mouse) {
+  std::vector<ControlLabel> labels;
+  for (const KeyBinding& k : keys)
+    labels.push_back({k.modes, k.action, keyDisplayName(keyCodeFor(k.sdlKey))});
+  for (const MouseBinding& m : mouse) labels.push_back({m.modes, m.action, mouseButtonName(m.button)});
+  return labels;
 }
 
 bool togglesFullscreen(int32_t sdlKey, bool altHeld) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/input/control_guide.h"
 
 namespace kestrel {
 namespace {
@@ -34,6 +35,7 @@ struct InputState {
   std::set<std::string, std::less<>> declaredButtons, declaredAxes;
   std::map<int, Edges> keys;
   Vector3 acceleration = Input::kFlatFaceUp;
+  InputDevice device = InputDevice::KeyboardMouse;
 };
 
 InputState& state() {
@@ -155,9 +157,16 @@ void Input::setAcceleration(Vector3 g) {
   state().acceleration = g;
 }
 
+InputDevice Input::device() { return state().device; }
+
+void Input::setDevice(InputDevice device) { state().device = device; }
+
 void Input::beginFrame() { ++state().frame; }
 
-void Input::reset() { state() = InputState{}; }
+void Input::reset() {
+  state() = InputState{};
+  ControlGuide::reset();
+}
 
 std::vector<std::string> Input::buttonNames() { return namesOf(state().buttons); }
 

@@ -19,6 +19,11 @@
 
 namespace kestrel {
 
+// The kind of device the player used last: the help and the on-screen pads
+// speak its language (key names, controller buttons, the pads themselves).
+enum class InputDevice : int { KeyboardMouse = 0, Controller = 1, Touch = 2 };
+inline constexpr int kInputDeviceCount = 3;
+
 class Input {
  public:
   static constexpr Vector3 kFlatFaceUp{0, 0, -1};  // accelerometer default, in g
@@ -32,6 +37,8 @@ class Input {
   static bool getKeyDown(int code);
   static bool getKeyUp(int code);
   static Vector3 acceleration();
+  // Keyboard and mouse until a front end says otherwise (the sim never does).
+  static InputDevice device();
   // Makes a name known (listed below) before it is first pressed or moved, so
   // on-screen controls can show it. Does not change its state.
   static void declareButton(std::string_view name);
@@ -55,8 +62,11 @@ class Input {
   static void setKey(int code, bool down);
   // In g. Non-finite components are ignored with an error line.
   static void setAcceleration(Vector3 g);
+  // The device the player just used: a key or a click, a controller's button
+  // or stick, a touch.
+  static void setDevice(InputDevice device);
   static void beginFrame();
-  static void reset();  // everything back to defaults (tests, scene tools)
+  static void reset();  // everything back to defaults, the controls guide too (tests, scene tools)
 
   // for the desktop's on-screen controls and the bot: names of buttons / axes
   // currently known (set or declared), sorted

@@ -29,6 +29,33 @@ constexpr NamedKey kNamedKeys[] = {
     {"left", keycode::kLeftArrow},
 };
 
+// Keycap names, for the codes whose character is not the name.
+constexpr NamedKey kDisplayNames[] = {
+    {"Backspace", keycode::kBackspace},
+    {"Tab", keycode::kTab},
+    {"Enter", keycode::kReturn},
+    {"Esc", keycode::kEscape},
+    {"Space", keycode::kSpace},
+    {"Delete", 127},
+    {"Left Shift", keycode::kLeftShift},
+    {"Right Shift", keycode::kRightShift},
+    {"Left Ctrl", keycode::kLeftControl},
+    {"Right Ctrl", 305},
+    {"Right Alt", 307},
+    {"Left Alt", 308},
+    {"Up arrow", keycode::kUpArrow},
+    {"Down arrow", keycode::kDownArrow},
+    {"Right arrow", keycode::kRightArrow},
+    {"Left arrow", keycode::kLeftArrow},
+    {"Insert", 277},
+    {"Home", 278},
+    {"End", 279},
+    {"Page Up", 280},
+    {"Page Down", 281},
+};
+
+constexpr int kF1 = 282, kF12 = 293;
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -70,6 +97,16 @@ bool parseKeyName(std::string_view name, int& code) {
   if (parsed == keycode::kNone) return false;
   code = parsed;
   return true;
+}
+
+std::string keyDisplayName(int code) {
+  if (code < 0) return {};
+  for (const NamedKey& key : kDisplayNames)
+    if (key.code == code) return std::string(key.name);
+  if (code >= 'a' && code <= 'z') return std::string(1, static_cast<char>(code - 'a' + 'A'));
+  if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
+  if (code >= kF1 && code <= kF12) return "F" + std::to_string(code - kF1 + 1);
+  return "Key " + std::to_string(code);
 }
 
 }  // namespace kestrel

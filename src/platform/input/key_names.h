@@ -1,6 +1,8 @@
 #pragma once
-// Key names as input scripts and tools write them.
+// Key names: as input scripts and tools write them, and as the screen shows
+// them to a player.
 
+#include <string>
 #include <string_view>
 
 namespace kestrel {
@@ -11,5 +13,10 @@ namespace kestrel {
 // (48..57), or a decimal code of two or more digits. On success sets code and
 // returns true; otherwise returns false and leaves code alone.
 bool parseKeyName(std::string_view name, int& code);
+
+// A key code as a player reads it on the keyboard: "W", "1", "Space",
+// "Left Shift", "Left Ctrl", "Esc", "Up arrow", "F1"; "Key 300" for a code
+// with no name, empty for a negative one.
+std::string keyDisplayName(int code);
 
 }  // namespace kestrel

@@ -3,18 +3,32 @@
 #include <algorithm>
 
 #include "platform/input/input.h"
+#include "platform/input/key_cap.h"
+#include "platform/input/touch_guide.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kestrel {
 
-void TouchKey::describe(TypeBuilder<TouchKey>& b) { KESTREL_FIELD(b, keyCode); }
+void TouchKey::describe(TypeBuilder<TouchKey>& b) {
+  KESTREL_FIELD(b, keyCode);
+  KESTREL_FIELD(b, normalColor);
+  KESTREL_FIELD(b, pressedColor);
+}
+
+bool TouchKey::held() const { return keyCode >= 0 && Input::getKey(keyCode); }
+
+bool TouchButton::held() const { return !buttonName.empty() && Input::getButton(buttonName); }
 
 void TouchButton::Awake() {
   if (!buttonName.empty()) Input::declareButton(buttonName);
 }
 
-void TouchButton::describe(TypeBuilder<TouchButton>& b) { KESTREL_FIELD(b, buttonName); }
+void TouchButton::describe(TypeBuilder<TouchButton>& b) {
+  KESTREL_FIELD(b, buttonName);
+  KESTREL_FIELD(b, normalColor);
+  KESTREL_FIELD(b, pressedColor);
+}
 
 void TouchJoystick::describe(TypeBuilder<TouchJoystick>& b) {
   KESTREL_FIELD(b, deadZone);
@@ -51,6 +65,8 @@ void registerTouchComponents(ComponentRegistry& registry) {
   registry.add<TouchKey>();
   registry.add<TouchButton>();
   registry.add<TouchJoystick>();
+  registry.add<KeyCap>();
+  registry.add<TouchGuide>();
 }
 
 }  // namespace kestrel

@@ -2,11 +2,15 @@
 // On-screen controls for touch screens (and the mouse): UI objects whose
 // rectangle, while a pointer holds it, holds a key, a virtual button or the
 // stick axes. TouchControls routes pointers to them; see touch_controls.h.
+// Pads and fire buttons look pressed while what they hold is held, by a
+// pointer or by anything else that holds it (the keyboard key a pad stands
+// for, a controller): the draw list tints their quads, as a Button's.
 
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/math/color.h"
 #include "platform/math/vector3.h"
 
 namespace kestrel {
@@ -18,6 +22,11 @@ class TouchKey : public Component {
   KESTREL_COMPONENT(TouchKey)
  public:
   int keyCode = -1;  // ASCII, left shift 304, ...; negative holds nothing
+  Color normalColor = Color::white();
+  Color pressedColor{0.7f, 0.7f, 0.7f, 1};
+
+  bool held() const;
+  Color stateColor() const { return held() ? pressedColor : normalColor; }
 
   static void describe(TypeBuilder<TouchKey>& b);
 };
@@ -28,6 +37,11 @@ class TouchButton : public Component {
   KESTREL_COMPONENT(TouchButton)
  public:
   std::string buttonName;
+  Color normalColor = Color::white();
+  Color pressedColor{0.7f, 0.7f, 0.7f, 1};
+
+  bool held() const;
+  Color stateColor() const { return held() ? pressedColor : normalColor; }
 
   void Awake();
 
@@ -65,7 +79,7 @@ class TouchJoystick : public Component {
   bool held_ = false;
 };
 
-// Adds TouchKey, TouchButton and TouchJoystick.
+// Adds TouchKey, TouchButton, TouchJoystick, the key caps and the touch guide.
 void registerTouchComponents(ComponentRegistry& registry);
 
 }  // namespace kestrel

@@ -22,6 +22,7 @@ bool Button::click() {
   world().startPending();
   if (!interactable || !isActiveAndEnabled()) return false;
   pressedUntil_ = world().time().unscaledTime + pressedFor;
+  ++clicks_;
   EventSystem::of(world()).select(&gameObject());
   GameObject* t = target.get();
   if (!t) {

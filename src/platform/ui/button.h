@@ -38,11 +38,14 @@ class Button : public Component {
   // over it) or just after a click; highlighted while a pointer is over it.
   ButtonState state() const;
   Color stateColor() const;
+  // Clicks so far (those that went through), for views that answer a click.
+  unsigned clickCount() const { return clicks_; }
 
   static void describe(TypeBuilder<Button>& b);
 
  private:
   double pressedUntil_ = -1;  // real time (the world's unscaled clock), seconds
+  unsigned clicks_ = 0;
 };
 
 // The active, clickable button whose object is named `name`, else null.

@@ -3,6 +3,8 @@
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/click_note.h"
+#include "platform/ui/controls_help.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/slider.h"
@@ -19,6 +21,8 @@ void registerUiComponents(ComponentRegistry& registry) {
   registry.add<Image>();
   registry.add<Slider>();
   registry.add<Button>();
+  registry.add<ControlsHelp>();
+  registry.add<ClickNote>();
 }
 
 }  // namespace kestrel

@@ -5,7 +5,8 @@ namespace kestrel {
 
 class ComponentRegistry;
 
-// Adds UIRect, Canvas, Panel, Text, Image, Slider and Button.
+// Adds UIRect, Canvas, Panel, Text, Image, Slider, Button, and the help views
+// ControlsHelp and ClickNote.
 void registerUiComponents(ComponentRegistry& registry);
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_draw.h"
 
 #include "platform/core/world.h"
+#include "platform/input/touch_components.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -10,6 +11,16 @@
 
 namespace kestrel {
 namespace {
+
+// A button's state colour, or a pad's or fire button's while held; else none.
+Color stateTint(const GameObject& object) {
+  if (const Button* b = object.getComponent<Button>(); b && b->isActiveAndEnabled()) return b->stateColor();
+  if (const TouchKey* k = object.getComponent<TouchKey>(); k && k->isActiveAndEnabled())
+    return k->stateColor();
+  if (const TouchButton* f = object.getComponent<TouchButton>(); f && f->isActiveAndEnabled())
+    return f->stateColor();
+  return Color::white();
+}
 
 UiDrawItem quad(const Component& widget, const UiPlacement& at, const Rect& area, Color color,
                 const Picture* picture, const Canvas& root) {
@@ -30,8 +41,7 @@ UiDrawItem quad(const Component& widget, const UiPlacement& at, const Rect& area
 void collectUiDrawItems(World& world, std::vector<UiDrawItem>& out) {
   out.clear();
   forEachUiObject(world, [&](GameObject& object, const UiPlacement& at, const Canvas& root) {
-    const Button* button = object.getComponent<Button>();
-    const Color tint = button && button->isActiveAndEnabled() ? button->stateColor() : Color::white();
+    const Color tint = stateTint(object);
     for (const auto& c : object.components()) {
       if (!c->isActiveAndEnabled()) continue;
       if (const auto* p = dynamic_cast<const Panel*>(c.get())) {

@@ -9,7 +9,8 @@
 //   Text    one text item over the rectangle
 //
 // Widgets of one object come in component order. A Button on the object tints
-// its quads with the colour of its state.
+// its quads with the colour of its state; so does an on-screen pad (TouchKey)
+// or fire button (TouchButton), pressed while what it holds is held.
 
 #include <array>
 #include <string_view>
