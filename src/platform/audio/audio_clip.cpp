@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/audio/synth.h"
+#include "platform/audio/wav_file.h"
 #include "platform/core/content.h"
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
@@ -18,6 +19,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr const char* kSoundList = "sounds/sounds.json";
+constexpr const char* kSoundDir = "sounds";
 
 // The clips of one content folder, read on first use.
 struct Catalog {
@@ -26,6 +28,8 @@ struct Catalog {
   std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips;
   // Recipes of clips not loaded yet: a clip is synthesised on its first load.
   std::map<std::string, SynthRecipe, std::less<>> recipes;
+  // Sound files of clips not loaded yet, relative to the sounds folder; read on first load.
+  std::map<std::string, std::string, std::less<>> files;
 };
 
 Catalog& catalog() {
@@ -36,7 +40,7 @@ Catalog& catalog() {
 // One clip entry; an empty string when it is usable, else what is wrong. A
 // usable clip whose recipe is broken gets synthProblem and no recipe.
 std::string readClip(const std::string& name, const json& entry, std::shared_ptr<const AudioClip>& out,
-                     std::optional<SynthRecipe>& recipe, std::string& synthProblem) {
+                     std::optional<SynthRecipe>& recipe, std::string& synthProblem, std::string& wav) {
   if (!entry.is_object()) return "is not an object";
   float length = 0;
   bool loop = false;
@@ -62,12 +66,20 @@ std::string readClip(const std::string& name, const json& entry, std::shared_ptr
       if (!value.is_number_integer() || (value.get<int64_t>() != 1 && value.get<int64_t>() != 2))
         return "channels must be 1 or 2, got " + value.dump();
       channels = value.get<int>();
+    } else if (key == "wav") {
+      if (!value.is_string() || value.get<std::string>().empty())
+        return "wav must be the name of a WAV file in the sounds folder, got " + value.dump();
+      std::filesystem::path p(value.get<std::string>());
+      bool inside = p.is_relative();
+      for (const auto& part : p) inside = inside && part != "..";
+      if (!inside) return "wav must name a file inside the sounds folder, got " + value.dump();
+      wav = value.get<std::string>();
     } else if (key == "synth") {
       recipe.emplace();
       synthProblem = parseSynthRecipe(value.dump(), *recipe);
       if (!synthProblem.empty()) recipe.reset();
     } else {
-      return "has an unknown field '" + key + "' (known: length, loop, sampleRate, channels, synth)";
+      return "has an unknown field '" + key + "' (known: length, loop, sampleRate, channels, synth, wav)";
     }
   }
   if (static_cast<double>(length) * sampleRate > AudioClip::kMaxFrames)
@@ -83,6 +95,7 @@ void readCatalog(Catalog& c) {
   c.loaded = true;
   c.clips.clear();
   c.recipes.clear();
+  c.files.clear();
   std::filesystem::path file = c.dir / kSoundList;
   json doc;
   std::string why;
@@ -98,8 +111,8 @@ void readCatalog(Catalog& c) {
   for (const auto& [name, entry] : clips->items()) {
     std::shared_ptr<const AudioClip> clip;
     std::optional<SynthRecipe> recipe;
-    std::string synthProblem;
-    std::string problem = readClip(name, entry, clip, recipe, synthProblem);
+    std::string synthProblem, wav;
+    std::string problem = readClip(name, entry, clip, recipe, synthProblem, wav);
     if (!problem.empty()) {
       Log::error("Sounds: " + file.string() + ": clip '" + name + "' " + problem + "; skipped");
       continue;
@@ -108,8 +121,43 @@ void readCatalog(Catalog& c) {
       Log::error("Sounds: " + file.string() + ": clip '" + name + "' synth: " + synthProblem +
                  "; the clip plays silent");
     if (recipe) c.recipes.emplace(name, std::move(*recipe));
+    if (!wav.empty()) c.files.emplace(name, std::move(wav));
     c.clips.emplace(name, std::move(clip));
   }
+}
+
+// Where a clip's sound file may be: the content folder's sounds, then the
+// sounds the build made (spoken lines), which a copied or installed content
+// folder may not carry. First found wins.
+std::vector<std::filesystem::path> soundFileCandidates(const std::filesystem::path& contentDir,
+                                                       const std::string& file) {
+  std::vector<std::filesystem::path> out{contentDir / kSoundDir / file};
+#ifdef KESTREL_GENERATED_SOUNDS_DIR
+  out.push_back(std::filesystem::path(KESTREL_GENERATED_SOUNDS_DIR) / file);
+#endif
+  return out;
+}
+
+// The clip filled from its sound file; null (with a line saying why) when
+// there is none to read, so that its recipe is used.
+std::shared_ptr<const AudioClip> clipFromFile(const Catalog& c, const AudioClip& entry,
+                                              const std::string& file) {
+  for (const std::filesystem::path& p : soundFileCandidates(c.dir, file)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) continue;
+    WavData wav;
+    std::string why;
+    if (!readWavFile(p, wav, why)) {
+      Log::error("Sounds: " + p.string() + " " + why + "; clip '" + entry.name() + "' plays its recipe");
+      return nullptr;
+    }
+    float length = static_cast<float>(static_cast<double>(wav.frames()) / wav.sampleRate);
+    return AudioClip::make(entry.name(), length, entry.loop(), wav.sampleRate, wav.channels,
+                           std::move(wav.samples));
+  }
+  Log::normal("Sounds: clip '" + entry.name() + "': no " + file + " in " + (c.dir / kSoundDir).string() +
+              " or the sounds the build made; it plays its recipe");
+  return nullptr;
 }
 
 }  // namespace
@@ -120,8 +168,16 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::string& name) {
   if (!c.loaded || c.dir != Content::dir()) readCatalog(c);
   auto it = c.clips.find(name);
   if (it == c.clips.end()) return nullptr;
+  // Neither fill was handed out before, so the entry can still be replaced.
+  if (auto f = c.files.find(name); f != c.files.end()) {
+    std::shared_ptr<const AudioClip> filled = clipFromFile(c, *it->second, f->second);
+    c.files.erase(f);
+    if (filled) {
+      it->second = std::move(filled);
+      c.recipes.erase(name);
+    }
+  }
   if (auto r = c.recipes.find(name); r != c.recipes.end()) {
-    // Not handed out before, so it can still be replaced by its filled copy.
     const AudioClip& a = *it->second;
     it->second = make(a.name(), a.length(), a.loop(), a.sampleRate(), a.channels(),
                       synthesize(r->second, a.length(), a.sampleRate(), a.channels(), a.loop()));

@@ -8,7 +8,11 @@
 // length (seconds, > 0) is required; sampleRate (Hz, default 44100), channels
 // (1 or 2, default 1), loop (made to be played looping, default false) are
 // optional; "synth" is the recipe (platform/audio/synth.h) from which the
-// samples are made when the clip is first loaded. A bad
+// samples are made when the clip is first loaded. "wav" names a 16-bit PCM
+// WAV file (platform/audio/wav_file.h) in the sounds folder, or else among
+// the sounds the build made, whose samples, rate and length the clip takes
+// instead; when there is no such file, or it is damaged (an error line
+// naming it), the recipe plays. A bad
 // clip entry is an error line naming the file, the clip and the field; the
 // other clips still load.
 

@@ -64,7 +64,16 @@ TEST(ShippedSounds, EveryClipSynthesisesFastToItsLengthAudibleBoundedSeamless) {
     auto clip = AudioClip::load(name);
     ASSERT_NE(clip, nullptr);
     const auto& s = clip->samples();
-    EXPECT_FLOAT_EQ(clip->length(), entry.at("length").get<float>());
+    // A clip whose sound file is there (a spoken line the build made) takes the file's samples.
+    bool fromFile = false;
+    if (entry.contains("wav")) {
+      const std::string file = entry.at("wav").get<std::string>();
+      fromFile = std::filesystem::exists(Content::dir() / "sounds" / file) ||
+                 std::filesystem::exists(std::filesystem::path(KESTREL_GENERATED_SOUNDS_DIR) / file);
+    }
+    if (!fromFile) {
+      EXPECT_FLOAT_EQ(clip->length(), entry.at("length").get<float>());
+    }
     EXPECT_EQ(s.size(), size_t(std::llround(double(clip->length()) * clip->sampleRate())) * clip->channels());
     EXPECT_GT(rms(s), 0.02) << "too quiet to hear";
     EXPECT_LE(*std::max_element(s.begin(), s.end()), 1.0f);
@@ -72,7 +81,9 @@ TEST(ShippedSounds, EveryClipSynthesisesFastToItsLengthAudibleBoundedSeamless) {
     // Loading again gives the same clip; synthesising the recipe again the same samples.
     EXPECT_EQ(AudioClip::load(name), clip);
     SynthRecipe again = recipe(entry.at("synth").dump());
-    EXPECT_EQ(synthesize(again, clip->length(), clip->sampleRate(), clip->channels(), clip->loop()), s);
+    if (!fromFile) {
+      EXPECT_EQ(synthesize(again, clip->length(), clip->sampleRate(), clip->channels(), clip->loop()), s);
+    }
     if (clip->loop()) {
       EXPECT_LT(seamJumpOverTypicalStep(s), 3.0) << "the loop clicks where it wraps";
     }
