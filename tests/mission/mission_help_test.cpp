@@ -59,7 +59,7 @@ TEST_F(MissionHelpTest, OnATouchScreenTheBriefingNamesTheScenesOwnPads) {
   enter();
   EXPECT_EQ(text(std::string(kBriefFly) + "/Header"), "HOW TO FLY (touch, BUTTONS)");
   EXPECT_EQ(text(std::string(kBriefFly) + "/Body"),
-            "Take off: hold UP  \u00b7  Descend: DOWN\nForward / back: FWD / BACK\nTurn: < YAW / YAW >\n"
+            "Take off: hold UP\nDescend: DOWN\nForward / back: FWD / BACK\nTurn: < YAW / YAW >\n"
             "Sideways: tilt left / right");
   EXPECT_EQ(text(std::string(kBriefFire) + "/Body"),
             "Hold GUN or BOMB, tap MISSILE 1 / 2 / 3\nPause: tap II at the top right\n"
@@ -73,10 +73,10 @@ TEST_F(MissionHelpTest, TheHelpFollowsTheDeviceAndTheModeFlown) {
                                                  {kAllModes, ControlAction::Descend, "C"}});
   enter();
   const std::string body = std::string(kBriefFly) + "/Body";
-  EXPECT_EQ(text(body), "Take off: hold Space  \u00b7  Descend: C");
+  EXPECT_EQ(text(body), "Take off: hold Space\nDescend: C");
   Input::setDevice(InputDevice::Touch);
   step();
-  EXPECT_TRUE(startsWith(text(body), "Take off: hold UP  \u00b7  Descend: DOWN\n")) << text(body);
+  EXPECT_TRUE(startsWith(text(body), "Take off: hold UP\nDescend: DOWN\n")) << text(body);
 
   play();
   changeMode();  // Joystick: its own pads, the stick
@@ -84,13 +84,12 @@ TEST_F(MissionHelpTest, TheHelpFollowsTheDeviceAndTheModeFlown) {
   step(2);
   ASSERT_EQ(gm->CurrentGameState, State::GamePause);
   EXPECT_EQ(text(std::string(kPauseFly) + "/Header"), "HOW TO FLY (touch, JOYSTICK)");
-  EXPECT_EQ(
-      text(std::string(kPauseFly) + "/Body"),
-      "Take off: hold UP  \u00b7  Descend: DOWN\nForward / back: stick up / down\nTurn: stick left / right");
+  EXPECT_EQ(text(std::string(kPauseFly) + "/Body"),
+            "Take off: hold UP\nDescend: DOWN\nForward / back: stick up / down\nTurn: stick left / right");
   Input::setDevice(InputDevice::KeyboardMouse);
   step();
   EXPECT_EQ(text(std::string(kPauseFly) + "/Header"), "HOW TO FLY (keyboard, JOYSTICK)");
-  EXPECT_EQ(text(std::string(kPauseFly) + "/Body"), "Take off: hold Left Shift  \u00b7  Descend: C")
+  EXPECT_EQ(text(std::string(kPauseFly) + "/Body"), "Take off: hold Left Shift\nDescend: C")
       << "the key table's labels only: no stick keys in it";
 }
 
@@ -233,6 +232,37 @@ TEST_F(MissionHelpTest, TheBriefingsHelpSitsBesideTheStartButtonAboveTheHelicopt
       EXPECT_FALSE(r.x < start.xMax() && start.x < r.xMax()) << help << " beside the start button";
       EXPECT_LT(r.yMax(), hubY) << help << " above the rotor";
     }
+  }
+}
+
+TEST_F(MissionHelpTest, TheNotesFitEveryWindowBesideTheButtonsTheyAnswer) {
+  Input::setDevice(InputDevice::Touch);  // named by the scene's pads: no key table here
+  enter();
+  play();
+  changeMode();
+  click("7");
+  step();
+  for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {2400, 1080}, {2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::setSize(w, h);
+    step();
+    for (const char* note : {kModeNote, kCalibrateNote}) {
+      ASSERT_TRUE(active(note)) << note;
+      const Rect r = screenRect(note);
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= w && r.yMax() <= h) << note << " inside the window";
+      for (Button* b : world.findObjectsOfType<Button>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        const Rect br = b->gameObject().getComponent<UIRect>()->screenRect();
+        const bool overlap = r.x < br.xMax() && br.x < r.xMax() && r.y < br.yMax() && br.y < r.yMax();
+        EXPECT_FALSE(overlap) << note << " covers " << b->gameObject().path();
+      }
+    }
+    // Beside what they answer: the mode note on the calibrate button's row, left of it; "Level set" under it.
+    const Rect calibrate = screenRect("Canvas/GamePlayPanel/7");
+    const Rect mode = screenRect(kModeNote), level = screenRect(kCalibrateNote);
+    EXPECT_LE(mode.xMax(), calibrate.x);
+    EXPECT_NEAR(mode.center().y, calibrate.center().y, 1);
+    EXPECT_GE(level.y, calibrate.yMax());
   }
 }
 
