@@ -4,6 +4,7 @@
 
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "platform/math/mathf.h"
 
 namespace kestrel {
@@ -13,10 +14,12 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
       effect(other.effect),
       playOnAwake(other.playOnAwake),
       loop(other.loop),
+      destroyWhenDone(other.destroyWhenDone),
       seed(other.seed) {}
 
 void ParticleEmitter::play() {
   playing_ = true;
+  played_ = played_ || effect;
   cycleTime_ = 0;
   emitCarry_ = 0;
   if (effect) emit(effect->burst);
@@ -110,12 +113,24 @@ void ParticleEmitter::Awake() {
   if (playOnAwake) play();
 }
 
-void ParticleEmitter::Update() { simulate(Time::deltaTime()); }
+void ParticleEmitter::OnEnable() {
+  if (!disabledSince_) return;  // the first enabling is the awakening's
+  disabledSince_ = false;
+  if (playOnAwake) play();
+}
+
+void ParticleEmitter::OnDisable() { disabledSince_ = true; }
+
+void ParticleEmitter::Update() {
+  simulate(Time::deltaTime());
+  if (destroyWhenDone && played_ && !isAlive()) world().destroy(gameObject());
+}
 
 void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& b) {
   KESTREL_FIELD(b, effect);
   KESTREL_FIELD(b, playOnAwake);
   KESTREL_FIELD(b, loop);
+  KESTREL_FIELD(b, destroyWhenDone);
   KESTREL_FIELD(b, seed);
   KESTREL_METHOD(b, play);
   KESTREL_METHOD(b, stop);

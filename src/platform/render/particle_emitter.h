@@ -2,6 +2,11 @@
 // ParticleEmitter: makes and moves the particles of a ParticleEffect on the
 // frame clock, in the engine, so the same seed gives the same particles in
 // the sim, the tests and the window. The renderer only draws them.
+//
+// An emitter that plays on awake plays again each time it is enabled anew
+// (its object switched off and on restarts a muzzle flash). One that
+// destroys when done removes its object once it has played and its last
+// particle is gone (a one-shot explosion cleans up after itself).
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +32,7 @@ class ParticleEmitter : public Component {
   Asset<ParticleEffect> effect;
   bool playOnAwake = true;
   bool loop = false;  // start a new emission cycle when one ends
+  bool destroyWhenDone = false;
   int seed = 1;
 
   ParticleEmitter() = default;
@@ -54,6 +60,8 @@ class ParticleEmitter : public Component {
   Color colorOf(const Particle& p) const;
 
   void Awake();
+  void OnEnable();
+  void OnDisable();
   void Update();
 
   static void describe(TypeBuilder<ParticleEmitter>& b);
@@ -65,8 +73,10 @@ class ParticleEmitter : public Component {
   Random random_;
   bool seeded_ = false;
   bool playing_ = false;
-  float cycleTime_ = 0;  // seconds into the current emission cycle
-  float emitCarry_ = 0;  // fractional particles owed by the rate
+  bool played_ = false;         // has played at least once
+  bool disabledSince_ = false;  // disabled since it last played on awake or enable
+  float cycleTime_ = 0;         // seconds into the current emission cycle
+  float emitCarry_ = 0;         // fractional particles owed by the rate
 };
 
 }  // namespace kestrel

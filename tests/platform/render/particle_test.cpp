@@ -137,6 +137,43 @@ TEST_F(ParticleTest, SizeAndColourFollowTheParticlesAge) {
   EXPECT_EQ(e.colorOf(p), Color(0.5f, 0, 0.5f, 0.5f));
 }
 
+TEST_F(ParticleTest, SwitchedOffAndOnAPlayOnAwakeEmitterPlaysAgain) {
+  auto& obj = world.createTemplate("flash");
+  auto& tpl = obj.addComponent<ParticleEmitter>();
+  tpl.effect = Asset<ParticleEffect>(effect(R"({"rate": 0, "burst": 5, "lifetime": 0.1, "duration": 0.05})"));
+  GameObject& copy = world.instantiate(obj);
+  auto& e = *copy.getComponent<ParticleEmitter>();
+  ASSERT_EQ(e.particles().size(), 5u) << "the awakening plays once, not once more for its enabling";
+  step(12);
+  ASSERT_FALSE(e.isAlive());
+  copy.setActive(false);
+  copy.setActive(true);
+  EXPECT_TRUE(e.isPlaying());
+  EXPECT_EQ(e.particles().size(), 5u);
+
+  e.playOnAwake = false;
+  step(12);
+  copy.setActive(false);
+  copy.setActive(true);
+  EXPECT_FALSE(e.isAlive()) << "without play on awake, enabling starts nothing";
+}
+
+TEST_F(ParticleTest, DestroyWhenDoneRemovesTheObjectAfterItsLastParticle) {
+  const char* fx = R"({"rate": 0, "burst": 3, "lifetime": 0.5, "duration": 0.1})";
+  auto& waiting = emitter(fx);
+  waiting.destroyWhenDone = true;  // never played: stays
+  auto& e = emitter(fx);
+  e.destroyWhenDone = true;
+  e.play();
+  GameObject& obj = e.gameObject();
+  Ref<GameObject> handle(obj);
+  step(29);  // 0.483 s
+  EXPECT_TRUE(handle) << "particles are still alive";
+  step(2);
+  EXPECT_FALSE(handle);
+  EXPECT_TRUE(waiting.alive());
+}
+
 TEST_F(ParticleTest, PlayOnAwakeStartsAContentEffect) {
   Content::setDir(KESTREL_CONTENT_DIR);
   auto& obj = world.createTemplate("template");
