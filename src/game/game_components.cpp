@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "enemies/enemy_ai_script.h"
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
 #include "mission/control_mode_link.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "sound/sound_manager.h"
+#include "weapons/heli_weapons.h"
 
 namespace kestrel {
 
@@ -16,6 +18,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerMissionComponents(registry);
   registerHelicopterComponents(registry);
   registerMenuComponents(registry);
+  registerWeaponsComponents(registry);
+  registerEnemyComponents(registry);
   registerSoundComponents(registry);
   // The mission's explanations of the control modes (they read the flown helicopter).
   registry.add<ControlModeLink>();

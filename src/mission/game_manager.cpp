@@ -38,6 +38,11 @@ std::vector<std::function<void(GameManager::GameState)>>& GameManager::stateList
   return listeners;
 }
 
+std::vector<GameManager::PlayerDamageListener>& GameManager::playerDamageListeners() {
+  static std::vector<PlayerDamageListener> listeners;
+  return listeners;
+}
+
 void GameManager::setState(GameState s) {
   CurrentGameState = s;
   for (auto& listener : stateListeners()) listener(s);
@@ -121,6 +126,8 @@ void GameManager::back() {
 
 void GameManager::SetDamageToPlayerHealth(float damage) {
   CurrentPlayerHealth -= damage;
+  if (damage != 0)
+    for (auto& listener : playerDamageListeners()) listener(*this, damage, CurrentPlayerHealth);
   HealthSlider->setValue(CurrentPlayerHealth / PlayerMaxHealth);
   if (CurrentPlayerHealth <= 0) IsGameOver();
 }

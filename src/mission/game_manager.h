@@ -84,6 +84,10 @@ class GameManager : public Component {
 
   // Told of every state change (the sim's trace listens).
   static std::vector<std::function<void(GameState)>>& stateListeners();
+  // Told of every damage to the player: the hub, the damage and the health
+  // left. The start's refresh of the health bar (a damage of 0) is not damage.
+  using PlayerDamageListener = std::function<void(GameManager&, float damage, float healthLeft)>;
+  static std::vector<PlayerDamageListener>& playerDamageListeners();
 
   static void describe(TypeBuilder<GameManager>& b);
 
