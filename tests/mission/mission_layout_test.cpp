@@ -22,7 +22,8 @@ namespace {
 struct Size {
   int w, h;
 };
-const Size kSizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2560, 1080}, {1000, 700}};
+const Size kSizes[] = {{800, 600},   {1024, 768},  {1280, 720}, {1920, 1080},
+                       {2400, 1080}, {2560, 1080}, {1000, 700}};
 
 class MissionLayoutTest : public MissionTest {
  protected:
@@ -44,7 +45,8 @@ class MissionLayoutTest : public MissionTest {
     for (const char* veil : {"Canvas/BeforeGamePlayPanel", "Canvas/GamePausePanel"}) {
       GameObject* panel = world.findByPath(veil);
       if (!panel || !panel->activeInHierarchy()) continue;
-      EXPECT_EQ(panel->getComponent<UIRect>()->screenRect(), (Rect{0, 0, w, h})) << veil << " covers the window";
+      EXPECT_EQ(panel->getComponent<UIRect>()->screenRect(), (Rect{0, 0, w, h}))
+          << veil << " covers the window";
     }
     int buttons = 0, controls = 0;
     for (Button* b : world.findObjectsOfType<Button>()) {
