@@ -9,6 +9,12 @@
 namespace kestrel {
 namespace {
 World* gCurrent = nullptr;
+
+// Heap order of delayed calls: the earliest due, then the first made, on top.
+template <class Call>
+bool later(const Call& a, const Call& b) {
+  return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
 }  // namespace
 
 World::World() : previousCurrent_(gCurrent) {
@@ -107,6 +113,8 @@ GameObject& World::cloneTree(const GameObject& source, Transform* parent,
     parent->children_.push_back(&copy);
   }
   copy.refreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+  copy.components_.reserve(source.components_.size());
+  copy.transform_.children_.reserve(source.transform_.children_.size());
   for (const auto& c : source.components_) {
     if (!c->alive()) continue;
     if (!c->type().clone) {
@@ -134,8 +142,20 @@ GameObject& World::instantiate(const GameObject& original) {
 GameObject& World::instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                                Transform* parent) {
   CreationBatch batch(*this);
-  std::vector<std::pair<ObjectId, Object*>> map;
-  std::vector<Component*> cloned;
+  // The kept scratch lists, unless a copy is already under way (a copy constructor that copies).
+  std::vector<std::pair<ObjectId, Object*>> ownMap;
+  std::vector<Component*> ownCloned;
+  const bool nested = cloning_;
+  auto& map = nested ? ownMap : cloneMap_;
+  auto& cloned = nested ? ownCloned : cloneList_;
+  map.clear();
+  cloned.clear();
+  struct Cloning {
+    bool& flag;
+    bool before;
+    ~Cloning() { flag = before; }
+  } cloning{cloning_, nested};
+  cloning_ = true;
   GameObject& root = cloneTree(original, nullptr, map, cloned);
   root.name_ += "(Clone)";
   if (parent) root.transform().setParent(parent, false);
@@ -157,8 +177,7 @@ GameObject& World::instantiate(const GameObject& original, Vector3 position, Qua
 void World::destroy(GameObject& object, float delay) {
   if (!object.alive()) return;
   if (delay > 0) {
-    delayed_.push_back(
-        {DelayedCall::Kind::DestroyObject, object.id(), nullptr, time_.time + delay, -1, nextSeq_++});
+    schedule({DelayedCall::Kind::DestroyObject, object.id(), nullptr, time_.time + delay, -1, nextSeq_++});
     return;
   }
   markDestroyed(object);
@@ -167,8 +186,7 @@ void World::destroy(GameObject& object, float delay) {
 void World::destroy(Component& c, float delay) {
   if (!c.alive()) return;
   if (delay > 0) {
-    delayed_.push_back(
-        {DelayedCall::Kind::DestroyComponent, c.id(), nullptr, time_.time + delay, -1, nextSeq_++});
+    schedule({DelayedCall::Kind::DestroyComponent, c.id(), nullptr, time_.time + delay, -1, nextSeq_++});
     return;
   }
   markDestroyed(c);
@@ -405,33 +423,29 @@ void World::runGroups(GroupKind kind, Callback cb) {
 void World::runDelayedCalls() {
   // A paused game (time scale 0) holds every call that is still waiting,
   // since game time stands still; one that is already due (a zero delay) runs.
-  if (delayed_.empty()) return;
-  // Calls made during this pass wait for the next one.
-  const uint64_t passSeq = nextSeq_;
-  dueScratch_.clear();
-  for (size_t i = 0; i < delayed_.size(); ++i)
-    if (delayed_[i].seq < passSeq && delayed_[i].due <= time_.time + 1e-9) dueScratch_.push_back(i);
-  if (dueScratch_.empty()) return;
-  std::sort(dueScratch_.begin(), dueScratch_.end(), [&](size_t a, size_t b) {
-    const auto& x = delayed_[a];
-    const auto& y = delayed_[b];
-    return x.due != y.due ? x.due < y.due : x.seq < y.seq;
-  });
-  // Entries are only appended during the pass, so the indices stay valid; a
-  // run entry is marked by seq 0 and removed after the pass.
-  inDelayedPass_ = true;
-  for (size_t idx : dueScratch_) {
-    DelayedCall& d = delayed_[idx];
-    if (d.seq == 0) continue;  // cancelled during the pass
-    Object* target = ObjectTable::resolve(d.target);
-    DelayedCall call = d;
-    if (d.repeat >= 0 && target) {
-      d.due += d.repeat > 0 ? d.repeat : time_.fixedDeltaTime;
-      d.seq = nextSeq_++;
-    } else {
-      d.seq = 0;
-    }
+  const double now = time_.time + 1e-9;
+  if (delayed_.empty() || delayed_.front().due > now) return;
+  // What is due now is taken off the heap first: calls made during this pass
+  // go onto the heap and wait for the next one.
+  running_.clear();
+  while (!delayed_.empty() && delayed_.front().due <= now) {
+    std::pop_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
+    running_.push_back(delayed_.back());
+    delayed_.pop_back();
+  }
+  // Indexed: a call may cancel the ones after it (their seq becomes 0).
+  for (size_t i = 0; i < running_.size(); ++i) {
+    if (running_[i].seq == 0) continue;  // cancelled during the pass
+    const DelayedCall call = running_[i];
+    running_[i].seq = 0;
+    Object* target = ObjectTable::resolve(call.target);
     if (!target) continue;
+    if (call.repeat >= 0) {
+      DelayedCall next = call;
+      next.due += call.repeat > 0 ? call.repeat : time_.fixedDeltaTime;
+      next.seq = nextSeq_++;
+      schedule(next);
+    }
     switch (call.kind) {
       case DelayedCall::Kind::Method: {
         auto* c = static_cast<Component*>(target);
@@ -448,8 +462,17 @@ void World::runDelayedCalls() {
       case DelayedCall::Kind::DestroyComponent: markDestroyed(*static_cast<Component*>(target)); break;
     }
   }
-  inDelayedPass_ = false;
-  std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
+  running_.clear();
+}
+
+void World::schedule(const DelayedCall& call) {
+  if (delayed_.size() >= compactAt_) {
+    std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
+    std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
+    compactAt_ = std::max<size_t>(64, delayed_.size() * 2);
+  }
+  delayed_.push_back(call);
+  std::push_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
 }
 
 void World::invoke(Component& c, std::string_view method, float delay, float repeat) {
@@ -463,25 +486,28 @@ void World::invoke(Component& c, std::string_view method, float delay, float rep
     Log::error("Invoke of " + std::string(method) + " with a delay that is not a number");
     return;
   }
-  delayed_.push_back(
-      {DelayedCall::Kind::Method, c.id(), m, time_.time + std::max(0.0f, delay), repeat, nextSeq_++});
+  schedule({DelayedCall::Kind::Method, c.id(), m, time_.time + std::max(0.0f, delay), repeat, nextSeq_++});
 }
 
 bool World::isInvoking(const Component& c, std::string_view method) const {
-  for (const auto& d : delayed_)
-    if (d.seq != 0 && d.kind == DelayedCall::Kind::Method && d.target == c.id() &&
-        (method.empty() || d.method->name == method))
-      return true;
-  return false;
+  auto matches = [&](const DelayedCall& d) {
+    return d.seq != 0 && d.kind == DelayedCall::Kind::Method && d.target == c.id() &&
+           (method.empty() || d.method->name == method);
+  };
+  return std::any_of(delayed_.begin(), delayed_.end(), matches) ||
+         std::any_of(running_.begin(), running_.end(), matches);
 }
 
 void World::cancelInvoke(const Component& c, std::string_view method) {
-  for (auto& d : delayed_)
-    if (d.kind == DelayedCall::Kind::Method && d.target == c.id() &&
-        (method.empty() || d.method->name == method))
-      d.seq = 0;
-  // Removed here unless a pass is running over them (then after the pass).
-  if (!inDelayedPass_) std::erase_if(delayed_, [](const DelayedCall& d) { return d.seq == 0; });
+  auto matches = [&](const DelayedCall& d) {
+    return d.kind == DelayedCall::Kind::Method && d.target == c.id() &&
+           (method.empty() || d.method->name == method);
+  };
+  // Those of a pass under way are only marked: the pass goes on over them.
+  for (auto& d : running_)
+    if (matches(d)) d.seq = 0;
+  if (std::erase_if(delayed_, matches) > 0)
+    std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
 }
 
 // ---- routines ------------------------------------------------------------------
@@ -624,6 +650,7 @@ void World::clear(bool keepPersistent) {
     delayed_.clear();
   } else {
     std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
+    std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
   }
   sweep();
   if (!keepPersistent) {
@@ -632,6 +659,7 @@ void World::clear(bool keepPersistent) {
     routines_.clear();
   }
   std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
+  std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
 }
 
 // ---- scenes --------------------------------------------------------------------------

@@ -216,9 +216,19 @@ class World {
   };
   std::unordered_map<std::string, ErrorLine> errorLines_;
   std::vector<Component*> awakeQueue_;
+  // Waiting calls, a heap with the earliest (due, seq) on top, so a pass
+  // costs what is due, not what waits (every shot's delayed removal waits).
   std::vector<DelayedCall> delayed_;
-  std::vector<size_t> dueScratch_;
-  bool inDelayedPass_ = false;  // cancelled calls are then only marked: the pass holds their indices
+  std::vector<DelayedCall> running_;  // the due calls of the pass under way, in order; seq 0 once taken
+  // Calls whose target is gone wait on the heap until they fall due (a shot
+  // that hit leaves its removal behind); the heap drops them when it has
+  // doubled since it last did, so their cost stays a constant per call.
+  size_t compactAt_ = 64;
+  void schedule(const DelayedCall& call);
+  // Scratch of instantiate, kept so that a copy allocates only what it keeps.
+  std::vector<std::pair<ObjectId, Object*>> cloneMap_;
+  std::vector<Component*> cloneList_;
+  bool cloning_ = false;
   std::vector<RoutineEntry> routines_;
   std::vector<GameObject*> destroyedObjects_;
   std::vector<Component*> destroyedComponents_;

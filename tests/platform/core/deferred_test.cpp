@@ -17,6 +17,10 @@ struct Timed : Component {
   }
   void mark(const char* what) { calls().emplace_back(what, Time::frameCount()); }
   void Other() { mark("Other"); }
+  void CancelOther() {
+    mark(isInvoking("Other") ? "CancelOther, Other waiting" : "CancelOther");
+    cancelInvoke("Other");
+  }
   void GameOverMethod() { mark("GameOverMethod"); }
   void StartGame() {
     mark("StartGame");
@@ -54,6 +58,7 @@ struct Timed : Component {
     KESTREL_METHOD(b, GameOverMethod);
     KESTREL_METHOD(b, StartGame);
     KESTREL_METHOD(b, Other);
+    KESTREL_METHOD(b, CancelOther);
   }
 };
 
@@ -125,6 +130,24 @@ TEST_F(DeferredTest, CancelAndDestroyDropPendingCalls) {
   world.destroy(timed.gameObject());
   run(1.0f);
   EXPECT_EQ(count("Other"), 1);
+}
+
+TEST_F(DeferredTest, ACallDueInAPassRunsInDueOrderAndMayCancelOneAfterIt) {
+  step();
+  timed.invoke("GameOverMethod", 0.05f);
+  timed.invoke("StartGame", 0.03f);
+  timed.invoke("CancelOther", 0.03f);
+  timed.invoke("Other", 0.04f);
+  for (int i = 0; i < 1000; ++i) timed.invoke("Other", 100.0f + static_cast<float>(i));  // long waits between
+  step(1, 0.1f);  // all four are due in one pass
+  ASSERT_EQ(Timed::calls().size(), 3u);
+  EXPECT_EQ(Timed::calls()[0].first, "StartGame") << "the earlier due first; equal ones as they were made";
+  EXPECT_EQ(Timed::calls()[1].first, "CancelOther, Other waiting");
+  EXPECT_EQ(Timed::calls()[2].first, "GameOverMethod");
+  step();
+  EXPECT_EQ(count("GameOverMethod"), 2) << "StartGame's own call, made during the pass, waited for the next";
+  run(200);
+  EXPECT_EQ(count("Other"), 0) << "every Other was cancelled, the one due in that pass too";
 }
 
 TEST_F(DeferredTest, RoutineWaitsGameSecondsAndStartsAtOnce) {
