@@ -142,9 +142,11 @@ TEST_F(HelicopterTest, MusicKeyTurnsTheMusicUp) {
   physicsStep();
   EXPECT_EQ(music.volume, 1);
   EXPECT_TRUE(music.isPlaying());
-  music.stop();
+  physicsStep(5);
+  const float before = music.time();
+  ASSERT_GT(before, 0);
   physicsStep();
-  EXPECT_FALSE(music.isPlaying());  // already at 1: nothing happens
+  EXPECT_GT(music.time(), before) << "already at 1: the key does not restart the music";
 }
 
 }  // namespace
