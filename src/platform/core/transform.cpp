@@ -48,16 +48,12 @@ Transform& Transform::root() {
   return *t;
 }
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition_;
+Vector3 Transform::parentedPosition() const {
   const Transform& p = parent_->transform_;
   return p.position() + p.rotation() * scale(p.lossyScale(), localPosition_);
 }
 
-Quaternion Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->transform_.rotation() * localRotation_;
-}
+Quaternion Transform::parentedRotation() const { return parent_->transform_.rotation() * localRotation_; }
 
 Vector3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
@@ -67,7 +63,8 @@ Vector3 Transform::lossyScale() const {
 void Transform::setPosition(Vector3 p) {
   if (refuse(mathf::isFinite(p), "position", *owner_)) return;
   if (!parent_) {
-    setLocalPosition(p);
+    localPosition_ = p;
+    markMoved();
     return;
   }
   setLocalPosition(parent_->transform_.inverseTransformPoint(p));

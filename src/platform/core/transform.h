@@ -33,8 +33,10 @@ class Transform {
   void setLocalScale(Vector3 s);
   void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
+  // A root's world pose is its local one: read in place, without a call
+  // (every shot reads its pose each frame).
+  Vector3 position() const { return parent_ ? parentedPosition() : localPosition_; }
+  Quaternion rotation() const { return parent_ ? parentedRotation() : localRotation_; }
   Vector3 lossyScale() const;
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void setPosition(Vector3 p);
@@ -83,6 +85,8 @@ class Transform {
   friend class GameObject;
   friend class World;
   void markMoved();
+  Vector3 parentedPosition() const;
+  Quaternion parentedRotation() const;
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;

@@ -121,6 +121,13 @@ struct OverlapCallback : btBroadphaseAabbCallback {
   std::vector<std::pair<uint64_t, Collider*>>& found;
 };
 
+// Directions read off transforms are unit already (a shot's forward axis):
+// only other ones pay for the square root and the division.
+Vector3 unitOf(Vector3 d) {
+  const float sq = d.sqrMagnitude();
+  return std::fabs(sq - 1) <= 1e-6f ? d : d.normalized();
+}
+
 bool refuse(bool ok, const char* query, const char* what) {
   if (ok) return false;
   Log::error(std::string("Physics.") + query + ": refused " + what);
@@ -143,7 +150,7 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
       refuse(mathf::isFinite(direction), "raycast", "a non-finite direction") ||
       refuse(mathf::isFinite(maxDistance), "raycast", "a non-finite maxDistance"))
     return false;
-  const Vector3 unit = direction.normalized();
+  const Vector3 unit = unitOf(direction);
   if (maxDistance <= 0 || unit == Vector3::zero()) return false;
   detail::syncForQuery(*state_);
   const Vector3 end = origin + unit * maxDistance;
@@ -164,7 +171,7 @@ bool PhysicsWorld::sphereCast(Vector3 origin, float radius, Vector3 direction, f
       refuse(mathf::isFinite(maxDistance), "sphereCast", "a non-finite maxDistance"))
     return false;
   if (radius == 0) return raycast(origin, direction, maxDistance, hit, layerMask, triggers);
-  const Vector3 unit = direction.normalized();
+  const Vector3 unit = unitOf(direction);
   if (maxDistance <= 0 || unit == Vector3::zero()) return false;
   detail::syncForQuery(*state_);
   const Vector3 end = origin + unit * maxDistance;
