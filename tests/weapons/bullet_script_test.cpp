@@ -50,21 +50,21 @@ TEST_F(ShotTest, BombsFly150ABulletsFly200AlongTheirFacing) {
 
 TEST_F(ShotTest, ABulletChasesAMovingTargetAndHitsIt) {
   EnemyAIScript& target = unit(Enemy::TempEnemy, kFrom + Vector3(0, -2, 150), 100, "Runner");
-  BulletScript& s = shoot("Bullet");
-  s.target = target.gameObject();
+  Ref<BulletScript> s(shoot("Bullet"));
+  s->target = target.gameObject();
   tick();
   const float healthAtStart = target.health;
   int frames = 0;
-  while (s.alive() && frames < 120) {
+  while (s && frames < 120) {
     target.transform().setPosition(target.transform().position() + Vector3(1.5f, 0, 0));  // 90 units a second
     const Vector3 aimedAt = target.transform().position();
-    const Vector3 before = s.transform().position();
+    const Vector3 before = s->transform().position();
     tick();
     ++frames;
-    if (!s.alive()) break;
-    EXPECT_LT(angle(s.transform().forward(), aimedAt - before), 0.05f) << "turned at it, frame " << frames;
+    if (!s) break;
+    EXPECT_LT(angle(s->transform().forward(), aimedAt - before), 0.05f) << "turned at it, frame " << frames;
   }
-  EXPECT_FALSE(s.alive()) << "it reached the target";
+  EXPECT_FALSE(s) << "it reached the target";
   EXPECT_EQ(target.health, healthAtStart - 5);
   EXPECT_GT(target.transform().position().x, kFrom.x + 40) << "the target had moved well aside";
 }

@@ -149,8 +149,9 @@ TEST_F(MissileTest, AnImpactNeedsAHitWithin5UnitsNotOnThePlayer) {
   GameObject& player = box(kFrom + Vector3(0, 0, 30), Vector3(6, 6, 1), "PlayerPart");
   player.setTag("Player");
   MissileScript& m = fire("MissileFast", &ahead);
+  Ref<MissileScript> flying(m);
   tick(90);
-  ASSERT_TRUE(m.alive());
+  ASSERT_TRUE(flying);
   EXPECT_TRUE(m.isMoving);
   EXPECT_GT(m.transform().position().z, kFrom.z + 31) << "past it";
 
@@ -158,7 +159,7 @@ TEST_F(MissileTest, AnImpactNeedsAHitWithin5UnitsNotOnThePlayer) {
   m.speed = m.FinalSpeed;
   box(m.transform().position() + Vector3(0, 0, 10 + 8 + 1), Vector3(6, 6, 2));
   tick(1, 0.1f);
-  ASSERT_TRUE(m.alive());
+  ASSERT_TRUE(flying);
   EXPECT_TRUE(m.IsThereAnyHitPoint);
   EXPECT_NEAR(distance(m.hit.point, m.transform().position()), 8, 1e-2f);
   EXPECT_TRUE(m.isMoving);
@@ -206,6 +207,7 @@ TEST_F(MissileTest, NearThePlayerItSteersSmoothlyThenFacesACloseTargetAtOnce) {
   const Vector3 heliAt = heli().transform().position();
   GameObject& target = mark(heliAt + Vector3(30, 0, 30));
   MissileScript& m = fire("MissileFast", &target, heliAt + Vector3(0, 0, 5));
+  Ref<MissileScript> flying(m);
   tick(2);
   ASSERT_TRUE(m.isMoving);
   EXPECT_LT(m.DistanceFormPlayer, 20);
@@ -213,16 +215,16 @@ TEST_F(MissileTest, NearThePlayerItSteersSmoothlyThenFacesACloseTargetAtOnce) {
       << "measured on the smooth branch";
   EXPECT_GT(angle(m.transform().forward(), target.transform().position() - m.transform().position()), 5)
       << "still turning";
-  for (int i = 0; i < 200 && m.alive() && m.DistanceFormPlayer < 20; ++i) tick();
-  ASSERT_TRUE(m.alive());
+  for (int i = 0; i < 200 && flying && m.DistanceFormPlayer < 20; ++i) tick();
+  ASSERT_TRUE(flying);
   ASSERT_LT(m.DistanceFormtarget, 50);
   tick();
+  ASSERT_TRUE(flying) << "nothing to hit here";
   const Vector3 before = m.transform().position();
   tick();
-  if (m.alive()) {
-    EXPECT_LT(angle(m.transform().forward(), target.transform().position() - before), 0.05f)
-        << "faces the target directly";
-  }
+  ASSERT_TRUE(flying);
+  EXPECT_LT(angle(m.transform().forward(), target.transform().position() - before), 0.05f)
+      << "faces the target directly";
 }
 
 TEST_F(MissileTest, WithoutItsTargetItFliesStraightOn) {
