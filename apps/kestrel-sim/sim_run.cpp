@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "bot_pilot.h"
+#include "enemies/enemy_ai_script.h"
 #include "game/game_content.h"
+#include "live_counts.h"
 #include "mission/game_manager.h"
 #include "mission_probe.h"
 #include "platform/core/log.h"
@@ -179,6 +181,31 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       trace.write(l);
     });
 
+    // Combat as it happens: damage to enemy units and to the player, and units
+    // beginning their destruction.
+    EnemyAIScript::damageListeners().push_back([&](EnemyAIScript& unit, float damage, float healthLeft) {
+      JsonLine l = trace.begin("damage");
+      l.add("target", unit.gameObject().path())
+          .add("kind", EnemyAIScript::kindName(unit.CurrentEnemy))
+          .add("amount", damage)
+          .add("health", healthLeft);
+      trace.write(l);
+    });
+    GameManager::playerDamageListeners().push_back([&](GameManager& gm, float damage, float healthLeft) {
+      JsonLine l = trace.begin("damage");
+      GameObject* player = gm.MyPlayer.get();
+      l.add("target", player ? player->path() : std::string())
+          .add("kind", "Player")
+          .add("amount", damage)
+          .add("health", healthLeft);
+      trace.write(l);
+    });
+    EnemyAIScript::destroyedListeners().push_back([&](EnemyAIScript& unit) {
+      JsonLine l = trace.begin("destroyed");
+      l.add("target", unit.gameObject().path()).add("kind", EnemyAIScript::kindName(unit.CurrentEnemy));
+      trace.write(l);
+    });
+
     world.loadSceneNow(o.scene);
 
     BotPilot bot;
@@ -218,6 +245,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
         else
           l.addNull("fov");
         l.addRaw("counters", countersJson(s));
+        l.addRaw("live", liveJson(countLive(world)));
         trace.write(l);
       }
       if (world.quitRequested()) break;
@@ -233,6 +261,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       addMission(summary, s);
       summary.addRaw("counters", countersJson(s));
     }
+    summary.addRaw("live", liveJson(countLive(world)));
     // An unsaved preference file is reported by the store (an error line) and
     // by the exit status, after the summary.
     if (!store.flush()) exitCode = 3;
@@ -242,6 +271,9 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     trace.frame = ran;
     Log::removeSink(sink);
     GameManager::stateListeners().clear();
+    GameManager::playerDamageListeners().clear();
+    EnemyAIScript::damageListeners().clear();
+    EnemyAIScript::destroyedListeners().clear();
     std::string line = summary.str() + "\n";
     std::fflush(out);
     std::fwrite(line.data(), 1, line.size(), out);
