@@ -162,6 +162,14 @@ std::shared_ptr<const AudioClip> clipFromFile(const Catalog& c, const AudioClip&
 
 }  // namespace
 
+// Hands a loaded clip its recipe, made into samples when first asked for.
+class AudioClipCatalog {
+ public:
+  static void attach(const AudioClip& clip, std::shared_ptr<const SynthRecipe> recipe) {
+    clip.recipe_ = std::move(recipe);
+  }
+};
+
 std::shared_ptr<const AudioClip> AudioClip::load(const std::string& name) {
   Catalog& c = catalog();
   // A front end or test that points the content folder elsewhere gets that folder's clips.
@@ -179,11 +187,21 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::string& name) {
   }
   if (auto r = c.recipes.find(name); r != c.recipes.end()) {
     const AudioClip& a = *it->second;
-    it->second = make(a.name(), a.length(), a.loop(), a.sampleRate(), a.channels(),
-                      synthesize(r->second, a.length(), a.sampleRate(), a.channels(), a.loop()));
+    std::shared_ptr<const AudioClip> withRecipe =
+        make(a.name(), a.length(), a.loop(), a.sampleRate(), a.channels());
+    AudioClipCatalog::attach(*withRecipe, std::make_shared<const SynthRecipe>(std::move(r->second)));
+    it->second = std::move(withRecipe);
     c.recipes.erase(r);
   }
   return it->second;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  if (recipe_) {
+    std::shared_ptr<const SynthRecipe> recipe = std::move(recipe_);
+    samples_ = synthesize(*recipe, length_, sampleRate_, channels_, loop_);
+  }
+  return samples_;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::make(std::string name, float lengthSeconds, bool loop,

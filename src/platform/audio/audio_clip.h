@@ -8,7 +8,8 @@
 // length (seconds, > 0) is required; sampleRate (Hz, default 44100), channels
 // (1 or 2, default 1), loop (made to be played looping, default false) are
 // optional; "synth" is the recipe (platform/audio/synth.h) from which the
-// samples are made when the clip is first loaded. "wav" names a 16-bit PCM
+// samples are made the first time they are asked for (a backend that plays
+// nothing, as in tests and the headless runner, never asks). "wav" names a 16-bit PCM
 // WAV file (platform/audio/wav_file.h) in the sounds folder, or else among
 // the sounds the build made, whose samples, rate and length the clip takes
 // instead; when there is no such file, or it is damaged (an error line
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace kestrel {
+
+struct SynthRecipe;
 
 class AudioClip {
  public:
@@ -46,18 +49,21 @@ class AudioClip {
   int channels() const { return channels_; }
   // Authored as a loop (its end joins its start); whether it loops is the source's choice.
   bool loop() const { return loop_; }
-  // Interleaved samples in -1..1, made from the clip's recipe; empty without one.
-  const std::vector<float>& samples() const { return samples_; }
+  // Interleaved samples in -1..1, made from the clip's recipe on the first
+  // call; empty without one.
+  const std::vector<float>& samples() const;
 
  private:
   AudioClip() = default;
+  friend class AudioClipCatalog;
 
   std::string name_;
   float length_ = 0;
   int sampleRate_ = kDefaultSampleRate;
   int channels_ = 1;
   bool loop_ = false;
-  std::vector<float> samples_;
+  mutable std::vector<float> samples_;
+  mutable std::shared_ptr<const SynthRecipe> recipe_;  // until the samples are made
 };
 
 }  // namespace kestrel
