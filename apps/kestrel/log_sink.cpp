@@ -7,26 +7,14 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/core/file_write.h"
+
 namespace kestrel::app {
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-// False with the reason; retries what a signal interrupted.
-bool writeAll(int fd, std::string_view bytes, std::string& error) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      error = errnoText(errno);
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -117,7 +105,7 @@ void LogSink::write(LogLevel level, std::string_view text) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (fd_ >= 0) {
     std::string error;
-    if (!writeAll(fd_, line, error) && !writeFailed_) {
+    if (!writeFully(fd_, line, error) && !writeFailed_) {
       writeFailed_ = true;
       say("cannot write to the log file " + path_.string() + ": " + error);
     }

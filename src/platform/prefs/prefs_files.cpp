@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/file_read.h"
+#include "platform/core/file_write.h"
 
 namespace kestrel {
 namespace {
@@ -51,7 +52,7 @@ class SystemFiles final : public PrefsFiles {
       error = errnoText(errno);
       return false;
     }
-    bool ok = writeAll(fd, bytes, error);
+    bool ok = writeFully(fd, bytes, error);
     if (ok && ::fsync(fd) != 0) {
       error = "fsync: " + errnoText(errno);
       ok = false;
@@ -104,20 +105,6 @@ class SystemFiles final : public PrefsFiles {
 
   bool remove(const std::filesystem::path& file) override {
     return ::unlink(file.c_str()) == 0 || errno == ENOENT;
-  }
-
- private:
-  static bool writeAll(int fd, std::string_view bytes, std::string& error) {
-    while (!bytes.empty()) {
-      ssize_t put = ::write(fd, bytes.data(), bytes.size());
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        error = errnoText(errno);
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
   }
 };
 
