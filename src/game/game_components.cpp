@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "ads/ads_manager.h"
 #include "enemies/enemy_ai_script.h"
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
@@ -21,6 +22,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
   registerSoundComponents(registry);
+  registerAdsComponents(registry);
   // The mission's explanations of the control modes (they read the flown helicopter).
   registry.add<ControlModeLink>();
   registry.add<ControlModeNote>();
