@@ -2,6 +2,12 @@
 
 #include "ads/ads_manager.h"
 #include "enemies/enemy_ai_script.h"
+#include "enemies/enemy_bullet.h"
+#include "enemies/enemy_heli_or_fighter_jet_movement.h"
+#include "enemies/enemy_rocket.h"
+#include "enemies/exploding_projectile_enemy.h"
+#include "enemies/look_at_player.h"
+#include "enemies/turret.h"
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
 #include "mission/control_mode_link.h"
@@ -9,6 +15,8 @@
 #include "mission/game_manager.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
+#include "props/lighthouse.h"
+#include "radar/map_marker.h"
 #include "sound/sound_manager.h"
 #include "weapons/heli_weapons.h"
 
@@ -21,7 +29,16 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerMenuComponents(registry);
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
+  // The enemies' flight, aiming and projectiles.
+  registry.add<EnemyHeliOrFighterJetMovement>();
+  registry.add<Turret>();
+  registry.add<LookAtPlayer>();
+  registry.add<EnemyBullet>();
+  registry.add<EnemyRocket>();
+  registry.add<ExplodingProjectileEnemy>();
   registerSoundComponents(registry);
+  registerRadarComponents(registry);
+  registerPropsComponents(registry);
   registerAdsComponents(registry);
   // The mission's explanations of the control modes (they read the flown helicopter).
   registry.add<ControlModeLink>();

@@ -15,6 +15,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/services/application.h"
 #include "platform/ui/event_system.h"
+#include "radar/map_canvas_controller.h"
 #include "sound/sound_manager.h"
 
 namespace kestrel {

@@ -19,6 +19,7 @@ namespace kestrel {
 
 class ComponentRegistry;
 class HelicopterController;
+class MapCanvasController;
 class SoundManager;
 class ValuesSettingScript;
 
@@ -38,7 +39,7 @@ class GameManager : public Component {
   int CurrentLevel = 1;                       // used when the mission scene is entered without the menu
   int currentHeli = 0;                        // likewise
   std::vector<std::string> MissionStatement;  // entry n - 1 belongs to level n
-  std::vector<Ref<GameObject>> mapCanvasController;  // the objects of the radar controllers
+  std::vector<Ref<MapCanvasController>> mapCanvasController;  // the radar, expected once
   Asset<Picture> SpriteMarker;
   Ref<GameObject> BeforeGamePlayPanel;
   Ref<GameObject> GamePlayPanel;
