@@ -6,7 +6,7 @@
 // never crashes the loader: what can be built is built.
 //
 //   {
-//     "include": ["templates/shells.json"],          // files of more templates
+//     "include": ["templates/shells.json"],          // files of more templates, each made once a load
 //     "templates": [ OBJECT, ... ],
 //     "objects":   [ OBJECT, ... ]
 //   }
@@ -16,8 +16,15 @@
 //     "position": [x, y, z], "euler": [pitch, yaw, roll], "scale": [x, y, z],
 //     "components": [ { "type": "Class", "enabled": true, "object": "Child/Path",
 //                       "fields": { "Name": VALUE, ... } } ],
-//     "children": [ OBJECT, ... ]
+//     "children": [ OBJECT, ... ],
+//     "level": "levels/level1.json"                   // a level file built under this object
 //   }
+//
+// In a copy, a listed component of a class the copy has once sets that one,
+// and a child named like one of the copy's own sets that child (its
+// position, components, children) instead of adding another. A template may
+// be a copy of a template written before it (a warship carrying a
+// helicopter); it stays a template.
 //
 // Field values: booleans, numbers, strings; vectors and colours as arrays
 // (a colour may also be "#rrggbb"); rotations as Euler angles; enumerations by
@@ -27,6 +34,37 @@
 // A reference to a component names the object; its first component of the
 // field's class is taken. Templates may refer only to their own objects and
 // to other templates.
+//
+// Level files: JSON under content/levels/, one level each, built as the
+// children of the object that names it (the level's frame: not turned).
+//
+//   {
+//     "include": ["templates/tank.json"],             // as in a scene
+//     "objects": [ OBJECT, ... ],                      // written out, as in a scene
+//     "units": [ {
+//       "place": "Tank",                               // the template
+//       "name": "Tank1",                               // default: the template's name and a number
+//       "at": [x, y, z], "heading": 90,                // yaw in degrees
+//       "ground": true,                                // y is above the terrain's height at (x, z)
+//       "scale": 1.5 | [x, y, z], "active": true,
+//       "set": { "Class.field": VALUE, "Child/Path/Class.field": VALUE, "Class.enabled": false },
+//       "path": [[x, z], [x, y, z], ...]               // its PathFollower's points; on the ground with
+//     } ],                                             // "ground", a point every few units between
+//     "scatter": [ {
+//       "group": "Scenery",                            // the child they are gathered under
+//       "seed": 7, "templates": { "Tree": 3, "Rock": 1 },  // weights
+//       "count": 60 | "density": 1.5,                  // objects, or objects per 100 x 100 units
+//       "area": { "min": [x, z], "max": [x, z] } | { "center": [x, z], "radius": r },
+//       "keepOut": [ { "at": [x, z], "radius": r }, { "from": [x, z], "to": [x, z], "width": w },
+//                    { "min": [x, z], "max": [x, z] }, { "paths": d } ],  // d from every unit's path
+//       "spacing": 5, "scale": [0.8, 1.3], "heading": [0, 360],
+//       "ground": true, "altitude": [low, high]        // only where the terrain is that high
+//     } ]
+//   }
+//
+// "set" reaches only components the copy has. A scatter is the same for the
+// same rule and seed on every machine; a rule that cannot place its count
+// says how many it placed.
 
 #include <filesystem>
 #include <string>

@@ -287,6 +287,89 @@ TEST_F(SceneLoaderTest, DeepNestingIsAnErrorNotAStackOverflow) {
   EXPECT_TRUE(load(nestedScene(60)).ok);
 }
 
+// A copy names the template's children to set them (a helicopter's own gun
+// muzzles), adds the ones it names anew, and replaces lists it sets again.
+TEST_F(SceneLoaderTest, ACopySetsItsTemplatesChildrenByName) {
+  SceneLoadResult r = load(R"({
+    "templates": [ { "name": "Heli", "components": [ { "type": "Hub", "fields": { "rows": ["./Model/Gun0"] } } ],
+      "children": [ { "name": "Model", "children": [ { "name": "Gun0", "position": [0, 0, 4] },
+                                                     { "name": "Gun1", "position": [1, 0, 4] } ] } ] } ],
+    "objects": [ { "name": "Heli1", "instance": "Heli",
+      "components": [ { "type": "Hub", "fields": { "rows": ["./Model/Gun0", "./Model/Gun2"] } } ],
+      "children": [ { "name": "Model", "children": [ { "name": "Gun0", "position": [-2, 0, 3] },
+                                                     { "name": "Gun2", "position": [2, 0, 3] } ] } ] } ] })");
+  ASSERT_TRUE(r.ok) << r.errors.front();
+  GameObject* heli = world.find("Heli1");
+  ASSERT_NE(heli, nullptr);
+  ASSERT_EQ(heli->transform().childCount(), 1) << "one Model, not a second";
+  Transform& model = heli->transform().getChild(0);
+  ASSERT_EQ(model.childCount(), 3);
+  EXPECT_EQ(model.getChild(0).localPosition(), Vector3(-2, 0, 3));
+  EXPECT_EQ(model.getChild(1).localPosition(), Vector3(1, 0, 4)) << "untouched";
+  EXPECT_EQ(model.getChild(2).gameObject().name(), "Gun2");
+  Hub* hub = heli->getComponent<Hub>();
+  ASSERT_EQ(hub->rows.size(), 2u);
+  EXPECT_EQ(hub->rows[0].get(), &model.getChild(0).gameObject());
+  EXPECT_EQ(hub->rows[1].get(), &model.getChild(2).gameObject());
+  EXPECT_EQ(heli->getComponentsInChildren<Hub>().size(), 1u);
+}
+
+// A template made of another (a warship that carries a helicopter) is a
+// template through and through, and each copy of it has its own parts.
+TEST_F(SceneLoaderTest, ATemplateMayBeMadeOfAnotherOne) {
+  SceneLoadResult r = load(R"({
+    "templates": [
+      { "name": "Heli", "components": [ { "type": "Unit", "fields": { "health": 50, "aim": "./Gun" } } ],
+        "children": [ { "name": "Gun", "position": [0, -1, 2] } ] },
+      { "name": "Carrier", "components": [ { "type": "Unit", "fields": { "aim": "./Deck" } } ],
+        "children": [ { "name": "Deck", "instance": "Heli", "position": [0, 8, -10],
+                        "components": [ { "type": "Unit", "fields": { "health": 3 } } ] } ] } ],
+    "objects": [ { "name": "Ship1", "instance": "Carrier", "position": [100, 0, 0] },
+                 { "name": "Ship2", "instance": "Carrier" } ] })");
+  ASSERT_TRUE(r.ok) << r.errors.front();
+  GameObject* tpl = world.findTemplate("Carrier");
+  ASSERT_TRUE(tpl->transform().find("Deck/Gun")->gameObject().isTemplate());
+  for (const char* name : {"Ship1", "Ship2"}) {
+    GameObject* ship = world.find(name);
+    ASSERT_NE(ship, nullptr) << name;
+    Transform* deck = ship->transform().find("Deck");
+    ASSERT_NE(deck, nullptr) << name;
+    Unit* heli = deck->gameObject().getComponent<Unit>();
+    EXPECT_EQ(heli->health, 3) << "the carrier's own setting";
+    EXPECT_EQ(heli->aim.get(), &deck->find("Gun")->gameObject()) << "its own gun";
+    EXPECT_EQ(ship->getComponent<Unit>()->aim.get(), &deck->gameObject());
+  }
+  EXPECT_TRUE(
+      approxEqual(world.find("Ship1")->transform().find("Deck/Gun")->position(), Vector3(100, 7, -8)));
+  EXPECT_EQ(world.findTemplate("Heli")->getComponent<Unit>()->health, 50)
+      << "the first template is unchanged";
+
+  struct Case {
+    const char* scene;
+    std::vector<const char*> expect;
+  };
+  const Case bad[] = {
+      {R"({"templates": [{"name": "A", "children": [{"name": "B", "instance": "A"}]}]})",
+       {"instance", "the template \"A\" is made of itself"}},
+      {R"({"templates": [{"name": "A", "children": [{"name": "B", "instance": "Later"}]}, {"name": "Later"}]})",
+       {"test.json: A/B: instance", "no template named \"Later\" written before this one"}},
+      {R"({"templates": [{"name": "A"}, {"name": "A"}]})",
+       {"test.json: A", "a second template of this name"}},
+  };
+  for (const Case& c : bad) {
+    log.clear();
+    World w;
+    EXPECT_FALSE(loader.loadText(w, c.scene, "test.json").ok) << c.scene;
+    bool found = false;
+    for (const auto& line : log.lines()) {
+      bool all = line.level == LogLevel::Error;
+      for (const char* p : c.expect) all = all && line.text.find(p) != std::string::npos;
+      found |= all;
+    }
+    EXPECT_TRUE(found) << c.scene << "\n got: " << (log.lines().empty() ? "" : log.lines().front().text);
+  }
+}
+
 TEST_F(SceneLoaderTest, TemplatesReferOnlyToThemselvesAndOtherTemplates) {
   SceneLoadResult r = load(R"({
     "templates": [ { "name": "T", "components": [ { "type": "Unit", "fields": { "aim": "Canvas" } } ] } ],
@@ -301,6 +384,12 @@ TEST_F(SceneLoaderTest, IncludedTemplateFilesAndBuildList) {
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
   ASSERT_NE(world.find("S"), nullptr);
   EXPECT_EQ(world.find("S")->getComponent<Unit>()->health, 5);
+
+  log.clear();
+  World twice;
+  EXPECT_TRUE(loader.loadText(twice, R"({ "include": ["shells.json", "./shells.json"] })", "test.json").ok)
+      << "a file asked for twice is made once";
+  EXPECT_EQ(log.errors(), 0);
 
   load(R"({ "include": ["missing.json"] })");
   EXPECT_TRUE(hasError({"test.json: include", "\"missing.json\" does not exist"}));

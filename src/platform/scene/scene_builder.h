@@ -1,0 +1,107 @@
+#pragma once
+// The builder behind SceneLoader: one per load. It turns a scene file, the
+// template files it includes and the level files its objects name into
+// objects of the world, collecting error lines as it goes (see
+// scene_loader.h for the formats). Level files are built in level_file.cpp.
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+
+namespace kestrel {
+
+class ComponentRegistry;
+struct FieldInfo;
+struct TypeInfo;
+class Terrain;
+
+namespace scene {
+
+class SceneBuilder {
+ public:
+  using json = nlohmann::json;
+
+  SceneBuilder(World& world, const ComponentRegistry& registry, const std::filesystem::path& contentDir)
+      : world_(world), registry_(registry), contentDir_(contentDir) {}
+
+  SceneLoadResult result;
+
+  void error(const std::string& where, const std::string& what);
+  void buildScene(const json& doc, const std::string& file);
+
+ private:
+  struct PendingRef {
+    Component* component;
+    const FieldInfo* field;
+    void* element;
+    std::string path;
+    GameObject* holder;
+    bool inTemplate;
+    std::string where;
+  };
+  // Where a template was written, so that another template can be made of it.
+  struct TemplateSource {
+    const json* object;
+    std::string file;
+  };
+
+  // Parses a content file that holds a JSON object; null (with the error) otherwise.
+  const json* readDocument(const std::string& name, const std::string& from, const char* what);
+  void includeTemplates(const std::string& name, const std::string& from);
+  void includeList(const json& doc, const std::string& file);
+  void buildList(const json& list, const std::string& file, bool templates);
+  // `existing`: the copied child that this entry sets instead of adding a new one.
+  GameObject* buildObject(const json& o, Transform* parent, bool inTemplate, const std::string& file,
+                          const std::string& fallbackName, GameObject* existing = nullptr);
+  GameObject* copyOf(const std::string& templateName, Transform* parent, bool inTemplate,
+                     const std::string& where);
+  void markCopied(GameObject& root);
+  void buildChildren(GameObject& g, const json& list, bool inTemplate, const std::string& file,
+                     const std::string& where);
+  void applyComponent(GameObject& owner, const json& c, const std::string& objectWhere, bool inTemplate);
+  bool isCopy(const GameObject& g) const { return copies_.count(&g) != 0; }
+  static bool hasSameTypeOnlyOnce(const GameObject& g, const TypeInfo& type);
+  void setField(Component& comp, const FieldInfo& f, const json& v, const std::string& where,
+                GameObject& holder, bool inTemplate);
+  // Resolves waiting references: only the templates' (their copies are made
+  // as the objects are built), or all of them.
+  void resolve(bool templatesOnly);
+  GameObject* find(const PendingRef& r);
+
+  // ---- level files (level_file.cpp) ----------------------------------------
+  void buildLevel(GameObject& level, const std::string& name, const std::string& from);
+  void placeUnit(GameObject& level, const json& entry, const std::string& file, const std::string& entryName);
+  void applySettings(GameObject& unit, const json& set, const std::string& where);
+  void setPath(GameObject& unit, const json& path, bool onGround, float lift, const std::string& where);
+  void scatterRule(GameObject& level, const json& rule, const std::string& file,
+                   const std::string& entryName);
+  // A name for a new child of `level`: `wanted` if given and free, else the
+  // template's name and the first free number from 1.
+  std::string freeName(GameObject& level, const std::string& base);
+  const Terrain* terrain();
+
+  World& world_;
+  const ComponentRegistry& registry_;
+  std::filesystem::path contentDir_;
+  std::vector<PendingRef> pending_;
+  std::unordered_set<const GameObject*> copies_;
+  std::map<std::string, TemplateSource> templateSources_;
+  std::set<std::string> templatesBeingCopied_;  // a template made of itself is an error, not a loop
+  std::set<std::string> includedFiles_;         // each template file once a load
+  std::set<std::string> levelFiles_;            // a level file included twice is an error
+  std::deque<json> documents_;                  // the parsed files the template sources point into
+  std::map<const GameObject*, std::vector<std::vector<Vector3>>> levelPaths_;  // keep-out "paths"
+  std::map<const GameObject*, std::map<std::string, int>> nameCounters_;
+  int depth_ = 1;  // of the object being built
+};
+
+}  // namespace scene
+}  // namespace kestrel
