@@ -1,6 +1,9 @@
 #include "live_counts.h"
 
 #include "enemies/enemy_ai_script.h"
+#include "enemies/enemy_bullet.h"
+#include "enemies/enemy_rocket.h"
+#include "enemies/exploding_projectile_enemy.h"
 #include "platform/core/world.h"
 #include "platform/runner/json_line.h"
 #include "sound/auto_destroy_sound_source.h"
@@ -15,8 +18,9 @@ LiveCounts countLive(const World& world) {
   for (const EnemyAIScript* unit : world.findObjectsOfType<EnemyAIScript>()) n.enemies += !unit->isDestroyed;
   n.playerShots = static_cast<int>(world.findObjectsOfType<BulletScript>().size() +
                                    world.findObjectsOfType<MissileScript>().size());
-  // No class of the game fires at the player yet; its projectiles will be counted here.
-  n.enemyShots = 0;
+  n.enemyShots = static_cast<int>(world.findObjectsOfType<EnemyBullet>().size() +
+                                  world.findObjectsOfType<EnemyRocket>().size() +
+                                  world.findObjectsOfType<ExplodingProjectileEnemy>().size());
   n.sounds = static_cast<int>(world.findObjectsOfType<AutoDestroySoundSource>().size());
   return n;
 }

@@ -1,11 +1,15 @@
 #include "enemies/enemy_ai_script.h"
 
 #include "enemies/damage_log.h"
+#include "enemies/enemy_heli_or_fighter_jet_movement.h"
+#include "enemies/enemy_rocket.h"
 #include "mission/game_manager.h"
 #include "mission/pref_keys.h"
 #include "mission/values_setting_script.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
@@ -16,6 +20,7 @@
 #include "platform/services/achievements.h"
 #include "platform/services/animator.h"
 #include "platform/services/path_follower.h"
+#include "platform/ui/gui.h"
 #include "platform/ui/text.h"
 #include "sound/sound_manager.h"
 
@@ -201,7 +206,7 @@ void EnemyAIScript::TakeDamage(float damage) {
 void EnemyAIScript::launchCarriedHeli() {
   GameObject& heli = *HeliCopter;
   if (EnemyAIScript* unit = heli.getComponent<EnemyAIScript>()) unit->setEnabled(true);
-  // The carried helicopter's flight (EnemyHeliOrFighterJetMovement) is switched on here once it exists.
+  if (auto* flight = heli.getComponent<EnemyHeliOrFighterJetMovement>()) flight->setEnabled(true);
   heli.transform().setParent(nullptr, true);
   IsHaveHeli = false;
   HeliCopter.reset();
@@ -289,6 +294,94 @@ void EnemyAIScript::destroyUnit() {
   }
   setEnabled(false);
 }
+
+// ---- fire control ---------------------------------------------------------------
+
+void EnemyAIScript::Update() {
+  if (!IsFire || !Player || gameManager->CurrentGameState != GameManager::GameState::GamePlay) return;
+  distance = kestrel::distance(transform().position(), Player->transform().getChild(0).position());
+  // The timer runs only while every condition holds, and keeps its time otherwise.
+  if (!(distance < FiringDistanceFromPlayer) || Firepoints.empty()) return;
+  const float dt = Time::deltaTime();
+  if (currentWeapon == Weapon::Rocket) {
+    // The firing frame does not count toward the next volley.
+    if (daltaTime >= fireDelayTime) {
+      daltaTime = 0;
+      startRoutine(FireStart(kRocketInterval));
+    } else {
+      daltaTime += dt;
+    }
+  } else if (currentWeapon == Weapon::bullets) {
+    daltaTime += dt;
+    if (daltaTime >= fireDelayTime) {
+      daltaTime = 0;
+      // One shot sound a volley, not a bullet.
+      if (SoundManager* sound = soundManager.get()) sound->PlayBulletShootSound(transform(), 0.15f, 0.23f);
+      startRoutine(FireStart(0));
+      fireDelayTime = kBulletVolleyInterval;
+    }
+  }
+}
+
+Routine EnemyAIScript::FireStart(float delay) {
+  // Neither the mission state nor the unit's own end stops a volley under
+  // way; only the removal of the unit's object does.
+  for (size_t i = 0; i < Firepoints.size(); ++i) {
+    fireOne(*Firepoints[i]);
+    co_await wait(delay);
+  }
+}
+
+void EnemyAIScript::fireOne(GameObject& firePoint) {
+  Transform& muzzle = firePoint.transform();
+  const Vector3 aim = Player->transform().getChild(0).position();
+  if (currentWeapon == Weapon::bullets) {
+    muzzle.lookAt(aim);
+    world().instantiate(*EnemyBulletTemplate, muzzle.position(), muzzle.rotation());
+  } else {
+    const Vector3 at = muzzle.position();
+    const Vector3 to = aim - at;
+    GameObject& rocket = world().instantiate(
+        *Rocket, at, to.sqrMagnitude() > 1e-12f ? Quaternion::lookRotation(to) : muzzle.rotation());
+    if (IsHasGuidedMissile)
+      if (EnemyRocket* guided = rocket.getComponent<EnemyRocket>()) guided->IsGuidedMissile = true;
+  }
+}
+
+// ---- overlay ------------------------------------------------------------------------
+
+Rect EnemyAIScript::healthBarRect(Vector3 p, float screenHeight, float W, float H, float fraction) {
+  return Rect(p.x - W / 10, (screenHeight - p.y) - 13 * H / 5, fraction * 0.2f * W, 0.3f * H);
+}
+
+Rect EnemyAIScript::arrowRect(Vector3 p, float screenHeight, float W, float H, float fraction) {
+  return Rect(p.x - W / 14, (screenHeight - p.y) - 18 * H / 5, fraction * 0.15f * W, 0.6f * H);
+}
+
+void EnemyAIScript::OnGUI() {
+  if (gameManager->CurrentGameState != GameManager::GameState::GamePlay || !Player) return;
+  const float reach = FiringDistanceFromPlayer + kOverlayReach;
+  if (kestrel::distance(transform().position(), Player->transform().position()) <= reach) drawOverlay();
+}
+
+void EnemyAIScript::drawOverlay() {
+  const Camera& camera = *CurrentCamera;
+  if (!camera.enabled() || isDestroyed) return;
+  const Transform& eye = camera.transform();
+  const Vector3 at = transform().position();
+  // Within 60 degrees of the view axis.
+  if (!(dot((at - eye.position()).normalized(), eye.forward()) > kOverlayCone)) return;
+  const Vector3 p = camera.worldToScreenPoint(at);
+  const float S = static_cast<float>(Screen::height());
+  const Picture& bar = *healthBar;
+  const float W = static_cast<float>(bar.width), H = static_cast<float>(bar.height);
+  const float r = health / TotalHealth;
+  GUI::drawTexture(healthBarRect(p, S, W, H, r), bar);
+  if (CurrentEnemy != Enemy::Soldier && CurrentEnemy != Enemy::TempEnemy)
+    GUI::drawTexture(arrowRect(p, S, W, H, r), *arrowdown);
+}
+
+// ---- achievements ----------------------------------------------------------------
 
 void EnemyAIScript::UnlockAchievement(const std::string& id) {
   if (!Achievements::isAuthenticated()) return;

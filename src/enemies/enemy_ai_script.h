@@ -2,9 +2,9 @@
 // One enemy unit: its kind and health, its place in the mission's target
 // counters from the moment it enters play, the damage the player's
 // projectiles deal it, and the destruction sequence (wreck physics, black
-// wreck, explosion and blast, counting, mission completion). Firing at the
-// player, flying and the health overlay come with their own parts of the
-// unit; their fields are declared here so that scenes can already set them.
+// wreck, explosion and blast, counting, mission completion); its fire at
+// the player (volleys on a timer while the player is in range) and its
+// health overlay. Aircraft fly with EnemyHeliOrFighterJetMovement beside it.
 
 #include <functional>
 #include <string>
@@ -16,6 +16,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/material.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/rect.h"
 
 namespace kestrel {
 
@@ -71,8 +72,26 @@ class EnemyAIScript : public Component {
   bool IsHeliAlreadyCounted = false;
   Ref<SoundManager> soundManager;
 
+  static constexpr float kBulletVolleyInterval = 0.75f;  // seconds, after a bullet unit's first volley
+  static constexpr float kRocketInterval = 1;            // seconds between a volley's rockets
+  static constexpr float kOverlayReach = 100;            // overlays show this far beyond the firing range
+  static constexpr float kOverlayCone = 0.5f;            // cosine of 60 degrees off the view axis
+
   void Awake();
   void Start();
+  // The fire control: measures the distance to the player and fires on the timer.
+  void Update();
+  // The health bar and the arrow over the unit.
+  void OnGUI();
+
+  // One volley: a projectile from each fire point in order, `delay` seconds apart.
+  Routine FireStart(float delay);
+
+  // Where the overlay goes for a unit at screen point `p` (pixels from the
+  // bottom left) on a screen `screenHeight` high, with a health-bar picture
+  // W x H pixels and `fraction` of the health left (GUI rectangles, top-left origin).
+  static Rect healthBarRect(Vector3 p, float screenHeight, float W, float H, float fraction);
+  static Rect arrowRect(Vector3 p, float screenHeight, float W, float H, float fraction);
 
   // A hit from the player's weapons: lowers health, launches a carried
   // helicopter at the first hit, and destroys the unit at 0.
@@ -97,6 +116,8 @@ class EnemyAIScript : public Component {
   bool count(int n);
   void destroyUnit();
   void launchCarriedHeli();
+  void fireOne(GameObject& firePoint);
+  void drawOverlay();
 };
 
 void registerEnemyComponents(ComponentRegistry& registry);

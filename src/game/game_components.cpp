@@ -2,6 +2,12 @@
 
 #include "ads/ads_manager.h"
 #include "enemies/enemy_ai_script.h"
+#include "enemies/enemy_bullet.h"
+#include "enemies/enemy_heli_or_fighter_jet_movement.h"
+#include "enemies/enemy_rocket.h"
+#include "enemies/exploding_projectile_enemy.h"
+#include "enemies/look_at_player.h"
+#include "enemies/turret.h"
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
 #include "mission/control_mode_link.h"
@@ -23,6 +29,13 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerMenuComponents(registry);
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
+  // The enemies' flight, aiming and projectiles.
+  registry.add<EnemyHeliOrFighterJetMovement>();
+  registry.add<Turret>();
+  registry.add<LookAtPlayer>();
+  registry.add<EnemyBullet>();
+  registry.add<EnemyRocket>();
+  registry.add<ExplodingProjectileEnemy>();
   registerSoundComponents(registry);
   registerRadarComponents(registry);
   registerPropsComponents(registry);

@@ -1,8 +1,9 @@
 #pragma once
 // The real mission scene in play, the game's projectile and target templates
 // at hand (read from content/templates whether or not the scene includes
-// them yet), and enemy units made from the target box template. The flown
-// helicopter is held still high above the ground.
+// them yet, the enemies' projectiles wired into the mission when the scene
+// leaves them unset), and enemy units made from the target box template.
+// The flown helicopter is held still high above the ground.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,15 @@ class UnitTest : public MissionTest {
                                           "test templates");
       ASSERT_TRUE(r.ok) << r.errors.front();
     }
+    if (!world.findTemplate("EnemyBullet")) {
+      SceneLoadResult r = loader.loadText(world, R"({"include": [
+          "templates/enemy_bullet.json", "templates/enemy_rocket.json", "templates/enemy_shell.json"]})",
+                                          "enemy templates");
+      ASSERT_TRUE(r.ok) << r.errors.front();
+    }
+    if (!gm->EnemyBulletTemplate) gm->EnemyBulletTemplate = tpl("EnemyBullet");
+    if (!gm->EnemyRocket) gm->EnemyRocket = tpl("EnemyRocket");
+    if (!gm->ExplosionTemplate) gm->ExplosionTemplate = tpl("Explosion");
     play();
     heli().setEnabled(false);
     heli().cameraSmoothFollow->setEnabled(false);
