@@ -64,6 +64,56 @@ bool write(const std::string& dir, const char* name, int w, int h, Rgb color, co
   return true;
 }
 
+// Pictures of several colours: layers painted over each other, bottom first,
+// each a colour at an opacity over its shape.
+struct Layer {
+  Rgb color;
+  float alpha;
+  Shape shape;
+};
+
+bool writeLayers(const std::string& dir, const char* name, int w, int h, const std::vector<Layer>& layers) {
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Premultiplied while painting, straight in the file.
+      float r = 0, g = 0, b = 0, a = 0;
+      for (const Layer& l : layers) {
+        const float d = l.shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        const float k = std::clamp(0.5f - d, 0.0f, 1.0f) * l.alpha;
+        r = l.color.r * k + r * (1 - k);
+        g = l.color.g * k + g * (1 - k);
+        b = l.color.b * k + b * (1 - k);
+        a = k + a * (1 - k);
+      }
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      const float inv = a > 0 ? 1 / a : 0;
+      p[0] = static_cast<std::uint8_t>(std::min(r * inv, 1.0f) * 255 + 0.5f);
+      p[1] = static_cast<std::uint8_t>(std::min(g * inv, 1.0f) * 255 + 0.5f);
+      p[2] = static_cast<std::uint8_t>(std::min(b * inv, 1.0f) * 255 + 0.5f);
+      p[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
+    }
+  }
+  const std::string path = dir + "/" + name + ".png";
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s %d x %d\n", path.c_str(), w, h);
+  return true;
+}
+
+// A triangle (corners in either order): the largest distance to its edges'
+// lines, negative inside. Exact along the edges, which is what anti-aliasing needs.
+float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+  const float turn = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? 1.0f : -1.0f;
+  auto edge = [&](float px, float py, float qx, float qy) {
+    const float dx = qx - px, dy = qy - py;
+    return turn * ((x - px) * dy - (y - py) * dx) / std::hypot(dx, dy);
+  };
+  return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,5 +156,35 @@ int main(int argc, char** argv) {
     const float diamond = (std::fabs(x - 64) + std::fabs(y - 64) - 22) * 0.7071f;
     return unite(brackets(x, y, 64, 56, 34, 5), diamond);
   });
+  // The radar, which draws over the scene: a dark glass disc with range rings,
+  // a cross and a light rim with a notch at north (the map is north-up).
+  ok &= writeLayers(
+      dir, "RadarDisc", 256, 256,
+      {{{0.04f, 0.09f, 0.13f}, 0.7f, [](float x, float y) { return std::hypot(x - 128, y - 128) - 123; }},
+       {{0.62f, 0.8f, 0.92f},
+        0.3f,
+        [](float x, float y) {
+          const float rings = unite(ring(x, y, 128, 128, 41, 1.6f), ring(x, y, 128, 128, 82, 1.6f));
+          const float cross = unite(box(x, y, 128, 128, 1.3f, 118), box(x, y, 128, 128, 118, 1.3f));
+          return unite(rings, cross);
+        }},
+       {{0.84f, 0.94f, 1}, 0.92f, [](float x, float y) {
+          const float north = triangle(x, y, 128, 19, 118, 2, 138, 2);
+          return unite(ring(x, y, 128, 128, 121, 3.2f), north);
+        }}});
+  // The player: a white dart pointing up, outlined dark to stand out on the disc.
+  auto dart = [](float x, float y) {
+    return unite(triangle(x, y, 32, 5, 32, 42, 11, 56), triangle(x, y, 32, 5, 53, 56, 32, 42));
+  };
+  ok &= writeLayers(dir, "RadarArrow", 64, 64,
+                    {{{0.03f, 0.06f, 0.09f}, 0.85f, [dart](float x, float y) { return dart(x, y) - 3; }},
+                     {{1, 1, 1}, 1, dart}});
+  // A marked target: a red dot in a light rim with a dark halo, clear on the
+  // disc and on a bright sky alike.
+  ok &= writeLayers(
+      dir, "RadarMarker", 32, 32,
+      {{{0.02f, 0.03f, 0.05f}, 0.55f, [](float x, float y) { return std::hypot(x - 16, y - 16) - 15; }},
+       {{1, 0.96f, 0.92f}, 1, [](float x, float y) { return std::hypot(x - 16, y - 16) - 13; }},
+       {{1, 0.19f, 0.15f}, 1, [](float x, float y) { return std::hypot(x - 16, y - 16) - 10.5f; }}});
   return ok ? 0 : 1;
 }
