@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "enemies/enemy_heli_or_fighter_jet_movement.h"
 #include "mission/pref_keys.h"
 #include "platform/physics/collider.h"
 #include "platform/render/model_renderer.h"
@@ -26,11 +27,13 @@ class EnemyUnitTest : public UnitTest {
     return {v.tanks, v.checkposts, v.enemyHeli, v.PetrolBoats, v.Medwarships, v.Bigwarships, v.Trucks};
   }
   int countTarget() { return prefs.getInt(prefkeys::kCountTarget); }
-  // A helicopter unit carried by `carrier`, dormant until the carrier's first hit.
+  // A helicopter unit carried by `carrier`, dormant until the carrier's first
+  // hit: its unit and its flight both disabled.
   EnemyAIScript& carry(EnemyAIScript& carrier) {
     EnemyAIScript& heli =
         unit(Enemy::Helicopter, carrier.transform().position() + Vector3(0, 6, 0), 0, "Carried");
     heli.setEnabled(false);
+    heli.gameObject().addComponent<EnemyHeliOrFighterJetMovement>().setEnabled(false);
     heli.transform().setParent(&carrier.transform(), true);
     carrier.IsHaveHeli = true;
     carrier.HeliCopter = heli.gameObject();
@@ -95,9 +98,12 @@ TEST_F(EnemyUnitTest, AMediumWarshipCountsItsHelicopterWhichNeverCountsItselfAga
   EXPECT_FALSE(ship.IsHaveHeli);
   EXPECT_FALSE(ship.HeliCopter.wasSet());
   EXPECT_TRUE(heli.enabled());
+  EnemyHeliOrFighterJetMovement& flight = *heli.gameObject().getComponent<EnemyHeliOrFighterJetMovement>();
+  EXPECT_TRUE(flight.enabled()) << "it flies from the launch on";
   EXPECT_EQ(heli.transform().parent(), nullptr);
   EXPECT_TRUE(approxEqual(heli.transform().position(), at));
   step();  // the helicopter enters play
+  EXPECT_TRUE(flight.target) << "its first waypoint";
   EXPECT_EQ(counts(), after) << "launched, it does not add itself again";
   EXPECT_EQ(heli.health, 200);
 
@@ -115,6 +121,8 @@ TEST_F(EnemyUnitTest, ACarrierLostAsTheLastTargetCompletesTheMissionBeforeItsHel
   EXPECT_TRUE(ship.isDestroyed);
   EXPECT_EQ(gm->CurrentGameState, State::GameComplete);
   EXPECT_FALSE(heli.isDestroyed);
+  EXPECT_TRUE(heli.enabled());
+  EXPECT_TRUE(heli.gameObject().getComponent<EnemyHeliOrFighterJetMovement>()->enabled());
   step();
   EXPECT_EQ(counts()[2], 1) << "counted once it entered play, after the completion check";
 }
