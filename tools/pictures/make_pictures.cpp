@@ -34,6 +34,22 @@ float ring(float x, float y, float cx, float cy, float radius, float halfWidth) 
 float unite(float a, float b) { return std::min(a, b); }
 float cut(float a, float b) { return std::max(a, -b); }
 
+// Signed distance to the line through (ax, ay) and (bx, by), negative on the
+// side that lies right of the direction a -> b as the picture shows it (y
+// down): a convex shape is the largest of the distances to its edges, taken
+// clockwise.
+float halfPlane(float x, float y, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+  return ((x - ax) * dy - (y - ay) * dx) / len;
+}
+
+// A bar of half width `half` from (ax, ay) to (bx, by), with round ends.
+float segment(float x, float y, float ax, float ay, float bx, float by, float half) {
+  const float dx = bx - ax, dy = by - ay;
+  const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) - half;
+}
+
 // Four L-shaped corners of a square of half size `h` around the centre.
 float brackets(float x, float y, float c, float h, float arm, float half) {
   const float ax = std::fabs(x - c), ay = std::fabs(y - c);  // folded into one corner
@@ -186,5 +202,39 @@ int main(int argc, char** argv) {
       {{{0.02f, 0.03f, 0.05f}, 0.55f, [](float x, float y) { return std::hypot(x - 16, y - 16) - 15; }},
        {{1, 0.96f, 0.92f}, 1, [](float x, float y) { return std::hypot(x - 16, y - 16) - 13; }},
        {{1, 0.19f, 0.15f}, 1, [](float x, float y) { return std::hypot(x - 16, y - 16) - 10.5f; }}});
+  // The menu's pictures, white for the UI to tint.
+  // A closed padlock: a round shackle over a body with a keyhole.
+  ok &= write(dir, "padlock", 128, 128, white, [](float x, float y) {
+    const float shackle = cut(ring(x, y, 64, 52, 24, 7), box(x, y, 64, 80, 64, 28));
+    const float legs = unite(box(x, y, 40, 62, 7, 12), box(x, y, 88, 62, 7, 12));
+    const float body = box(x, y, 64, 88, 36, 26) - 6;
+    const float keyhole = unite(std::hypot(x - 64, y - 82) - 8, box(x, y, 64, 96, 3.5f, 12));
+    return unite(unite(shackle, legs), cut(body, keyhole));
+  });
+  // A loudspeaker: the box, its cone, and sound waves (on) or a cross (off).
+  auto speaker = [](float x, float y) {
+    const float magnet = box(x, y, 30, 64, 12, 16) - 2;
+    const float cone = std::max({halfPlane(x, y, 40, 48, 66, 22), halfPlane(x, y, 66, 22, 66, 106),
+                                 halfPlane(x, y, 66, 106, 40, 80), halfPlane(x, y, 40, 80, 40, 48)});
+    return unite(magnet, cone);
+  };
+  ok &= write(dir, "speaker_on", 128, 128, white, [speaker](float x, float y) {
+    // Arcs right of the cone, within 50 degrees of the horizontal.
+    const float right = std::max(76 - x, (std::fabs(y - 64) - (x - 66) * 1.19f));
+    const float waves = unite(ring(x, y, 66, 64, 20, 4.5f), ring(x, y, 66, 64, 40, 4.5f));
+    return unite(speaker(x, y), std::max(waves, right));
+  });
+  ok &= write(dir, "speaker_off", 128, 128, white, [speaker](float x, float y) {
+    const float cross = unite(segment(x, y, 80, 46, 114, 82, 5), segment(x, y, 80, 82, 114, 46, 5));
+    return unite(speaker(x, y), cross);
+  });
+  // A chevron pointing right (the UI turns it for left).
+  ok &= write(dir, "chevron", 128, 128, white, [](float x, float y) {
+    return unite(segment(x, y, 44, 20, 88, 64, 11), segment(x, y, 88, 64, 44, 108, 11));
+  });
+  // A coin: a disc with a groove inside its rim.
+  ok &= write(dir, "coin", 64, 64, white, [](float x, float y) {
+    return cut(std::hypot(x - 32, y - 32) - 29, ring(x, y, 32, 32, 22, 2));
+  });
   return ok ? 0 : 1;
 }
