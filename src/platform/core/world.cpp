@@ -628,6 +628,9 @@ void World::sweep() {
         std::erase(p->children_, o);
       }
     }
+    // Objects destroyed by this round's callbacks are queued but have not had
+    // theirs yet: free objects only once a round destroyed nothing more.
+    if (!destroyedObjects_.empty() || !destroyedComponents_.empty()) continue;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
     std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
   }
