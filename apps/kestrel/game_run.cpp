@@ -20,7 +20,6 @@
 #include "platform/core/world.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/focus_pause.h"
-#include "platform/desktop/pad_navigator.h"
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/input/input.h"
@@ -41,10 +40,8 @@
 namespace kestrel::app {
 namespace {
 
-using desktop::PadNavigator;
-
 constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr int kMenuScene = 1, kMissionScene = 2;
+constexpr int kBootScene = 0, kMissionScene = 2;
 
 // OpenAL on the default device; with no device it falls back to the null
 // backend with one log line, and the game runs silent.
@@ -177,12 +174,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     renderer.resize(pw, ph);
 
     AudioSource& click = makeClickSource(world);
-    if (o.scene) {
-      world.loadSceneNow(*o.scene);
-    } else if (!world.loadSceneNow(kMenuScene) || PadNavigator::buttons(world).empty()) {
-      // A menu with nothing to click is a placeholder: go straight to the mission.
-      world.loadSceneNow(kMissionScene);
-    }
+    // The game starts where the build does: the boot scene, which opens the
+    // menu. The benchmark's flight starts in the mission.
+    world.loadSceneNow(o.scene ? *o.scene : o.bench > 0 ? kMissionScene : kBootScene);
     SaveNotice saveNotice;
     SaveNoticeView saveNoticeView(world);
 

@@ -10,8 +10,8 @@ namespace kestrel::app {
 
 struct Options {
   std::string dataDir;  // empty: the default data folder
-  // Build index: 1 the menu, 2 the mission. None: the menu when it has
-  // buttons to click, else the mission (the menu is a placeholder for now).
+  // Build index: 0 the boot scene (which opens the menu), 1 the menu, 2 the
+  // mission. None: the boot scene (the mission for --bench).
   std::optional<int> scene;
   int level = -1;                // from 1; -1: the scene's own (the menu's choice, else level 1)
   int heli = -1;                 // from 0; -1 likewise (else helicopter 0)
