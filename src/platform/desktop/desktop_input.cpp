@@ -121,6 +121,20 @@ void DesktopInput::key(int32_t sdlKey, bool down) {
     Input::setButton(held.fireButton, false);
 }
 
+void DesktopInput::navigate(World& world, int32_t sdlKey) {
+  switch (sdlKey) {
+    case SDLK_UP:
+    case SDLK_LEFT: navigator_.step(world, -1); break;
+    case SDLK_DOWN:
+    case SDLK_RIGHT: navigator_.step(world, 1); break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (navigator_.click(world) && onUiClick) onUiClick();
+      break;
+    default: break;
+  }
+}
+
 void DesktopInput::pointerDown(World& world, int pointer, Vector2 pixels) {
   const PointerRoute route = TouchControls::pointerDown(world, pointer, pixels);
   // The left button off every control fires the gun, as a mouse player expects.
@@ -161,7 +175,10 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) break;
-      if (e.type == SDL_KEYDOWN) Input::setDevice(InputDevice::KeyboardMouse);
+      if (e.type == SDL_KEYDOWN) {
+        Input::setDevice(InputDevice::KeyboardMouse);
+        if (!flying_) navigate(world, e.key.keysym.sym);
+      }
       key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -244,6 +261,7 @@ void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<con
 
 void DesktopInput::update(World& world, FlightMode mode, bool flying, int windowWidth, int windowHeight) {
   mode_ = controlModeOf(mode);
+  flying_ = flying;
   bool stickKeys[4], tiltKeys[4];
   heldDirections(stickKeys, tiltKeys);
   PadOutput pad;

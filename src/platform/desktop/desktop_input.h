@@ -5,6 +5,8 @@
 // also tells the input layer which kind of device the player is using (a key
 // or a click, a controller's button or stick, a touch), and the keyboard,
 // mouse and controller tables name their inputs in the controls guide.
+// Outside flight the arrow keys and the D-pad move between the screen's
+// buttons; Enter and the controller's A click the one chosen.
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +68,8 @@ class DesktopInput {
     int tiltDirection = -1;
   };
   void key(int32_t sdlKey, bool down);
+  // Outside flight the arrows walk the UI buttons as the D-pad does, and Enter clicks the chosen one.
+  void navigate(World& world, int32_t sdlKey);
   bool keyboardHolds(int code) const;
   bool keyboardHoldsButton(std::string_view button) const;
   void heldDirections(bool (&stick)[4], bool (&tilt)[4]) const;
@@ -78,6 +82,7 @@ class DesktopInput {
   std::vector<MouseBinding> mouse_ = defaultMouseBindings();
   std::vector<PadBinding> pad_ = defaultPadBindings();
   ControlMode mode_ = ControlMode::Buttons;  // as the last update() said
+  bool flying_ = false;                      // likewise
   std::map<int32_t, HeldKey> keysHeld_;      // by SDL key
   const char* mouseFiring_ = nullptr;        // the fire button the mouse holds off the controls
   bool mouseTilting_ = false;                // the tilting button held
