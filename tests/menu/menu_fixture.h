@@ -1,7 +1,8 @@
 #pragma once
 // The real menu scene (and the mission scene it hands over to) from
-// content/, in a fresh world with fresh hand-off values and a preference
-// store of its own in a scratch folder, so tests can see what reached the file.
+// content/, in a fresh world with fresh hand-off values, fresh local ad
+// networks whose loads and ads take a known time, and a preference store of
+// its own in a scratch folder, so tests can see what reached the file.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include "platform/runner/launch_settings.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/ad_networks.h"
+#include "platform/services/ad_settings.h"
 #include "platform/services/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui_draw_list.h"
@@ -33,9 +36,14 @@ constexpr int kMenuScene = 1, kMissionScene = 2;
 
 class MenuTest : public WorldTest {
  protected:
+  static constexpr float kAdLoad = 0.5f, kAd = 2;
+
   MenuTest() : loader(KESTREL_CONTENT_DIR, registry) {
     registerGameComponents(registry);
     Content::setDir(KESTREL_CONTENT_DIR);
+    AdSettings::reload();
+    useAdNetworks(LocalAdOutcome::Fill);
+    AdsManager::_instance.reset();
     MainMenuManager::resetHandOff();
     LaunchSettings::current() = {};
     PreferenceStore::setCurrent(&prefs);
@@ -47,6 +55,17 @@ class MenuTest : public WorldTest {
   ~MenuTest() override {
     PreferenceStore::setCurrent(nullptr);
     Input::reset();
+    AdNetworks::useLocal();
+  }
+
+  // Before the menu's ad manager begins: the networks are chosen at start-up.
+  static void useAdNetworks(LocalAdOutcome outcome) {
+    LocalAdBehaviour b;
+    b.outcome = outcome;
+    b.loadSeconds = kAdLoad;
+    b.slowLoadSeconds = 4 * kAdLoad;
+    b.adSeconds = kAd;
+    AdNetworks::useLocal(b);
   }
 
   // Loads the menu scene and runs its first frame (the menu begins before it).
