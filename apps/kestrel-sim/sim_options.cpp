@@ -40,6 +40,7 @@ const char* simUsage() {
       "                   [--frames F | --seconds S] [--fps N] [--seed N]\n"
       "                   [--input FILE] [--pilot bot] [--tilt X,Y,Z]\n"
       "                   [--trace FILE|-] [--trace-every N] [--units N]\n"
+      "                   [--ads fill|fail|slow|skip]\n"
       "Runs the game with no window and no sound on a fixed clock and prints a JSON summary.\n"
       "  --data-dir DIR  where prefs.json is read at start and saved at the end\n"
       "                  (default $XDG_DATA_HOME/kestrel)\n"
@@ -62,6 +63,9 @@ const char* simUsage() {
       "                  samples\n"
       "  --trace-every N a sample every N frames\n"
       "  --units N       moving objects in the stress scene (default 100)\n"
+      "  --ads OUTCOME   what every ad load of the local ad networks comes to: fill (an ad),\n"
+      "                  fail (none), slow (an ad, late) or skip (an ad the viewer closes\n"
+      "                  halfway); shown ads end after their time (default: content/ads.json)\n"
       "Input script: one action a line, '#' starts a comment; each line starts with its time,\n"
       "@N (frame N, from 1) or Ts (the first frame that starts at or after T seconds):\n"
       "  click NAME            click the active, clickable button whose object is NAME\n"
@@ -83,7 +87,7 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
   bool sawFrames = false, sawSeconds = false;
   OptionScan scan(args, {"--help", "-h", "--version"},
                   {"--data-dir", "--scene", "--level", "--heli", "--frames", "--seconds", "--fps", "--seed",
-                   "--input", "--pilot", "--tilt", "--trace", "--trace-every", "--units"},
+                   "--input", "--pilot", "--tilt", "--trace", "--trace-every", "--units", "--ads"},
                   error);
   while (scan.next()) {
     const std::string& name = scan.name();
@@ -155,6 +159,9 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
     } else if (name == "--units") {
       if (!parseWhole(value, o.units) || o.units < 0 || o.units > 1000000)
         return bad("a number of units from 0 to 1000000");
+    } else if (name == "--ads") {
+      o.ads = parseLocalAdOutcome(value);
+      if (!o.ads) return bad("fill, fail, slow or skip");
     }
   }
   if (!scan.ok()) return false;

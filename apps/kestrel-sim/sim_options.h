@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math/vector3.h"
+#include "platform/services/ad_settings.h"
 
 namespace kestrel::sim {
 
@@ -24,7 +25,8 @@ struct SimOptions {
   std::optional<Vector3> tilt;
   std::string trace;  // file, or "-" for standard output
   int traceEvery = 0;
-  int units = 100;  // stress scene size
+  int units = 100;                    // stress scene size
+  std::optional<LocalAdOutcome> ads;  // the ad stand-ins' outcome; none: content/ads.json's
   bool help = false;
   bool version = false;
 

@@ -20,6 +20,7 @@
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/runner/one_line.h"
+#include "platform/services/ad_networks.h"
 #include "platform/ui/safe_area.h"
 #include "stress_scene.h"
 
@@ -155,6 +156,9 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     }
     // Seeded here so that nothing before the first scene draws from it.
     Random::global().seed(o.seed);
+    // Fresh ad stand-ins from this content folder's settings; no window shows
+    // their ads, so each ends after its time.
+    AdNetworks::useLocal(o.ads);
 
     // The stress scene is the sim's own, after the game's scenes.
     const int gameScenes = world.sceneCount();
