@@ -40,15 +40,30 @@ class MissionTest : public WorldTest {
   }
   ~MissionTest() override { PreferenceStore::setCurrent(nullptr); }
 
+  // Whether enter() keeps the units and scenery of the level files.
+  bool levelUnits = false;
+
   // Enters the mission scene as the menu would, with level and helicopter chosen.
   void enter(int level = 1, int heli = 0) {
     MainMenuManager::currentLevel = level;
     MainMenuManager::CurrentHeli = heli;
     ASSERT_TRUE(world.loadSceneNow(2));
     ASSERT_EQ(log.errors(), 0) << log.lines().front().text;
+    if (!levelUnits) emptyLevels();
     gm = world.findObjectOfType<GameManager>();
     ASSERT_NE(gm, nullptr);
     step();  // the mission begins before the first frame's updates
+  }
+  // Switches off what the level files put in every level (units, scenery)
+  // before anything starts, so a test places the only units there are.
+  void emptyLevels() {
+    GameObject* levels = world.find("AllLevelsParent");
+    ASSERT_NE(levels, nullptr);
+    Transform& all = levels->transform();
+    for (int i = 0; i < all.childCount(); ++i) {
+      Transform& level = all.getChild(i);
+      for (int j = 0; j < level.childCount(); ++j) level.getChild(j).gameObject().setActive(false);
+    }
   }
   void click(const std::string& name) {
     Button* b = findClickableButton(world, name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "sim_harness.h"
 
 namespace kestrel::test {
@@ -174,7 +177,13 @@ TEST(SimMission, SummaryCarriesTheMissionAndTheSaveSurvivesTheRun) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.summary["state"], "GamePlay");
   EXPECT_EQ(r.summary["health"], 500);
-  EXPECT_EQ(r.summary["counters"]["tanks"], 0);
+  // Every tank the level file places is counted as it enters play.
+  const auto level = nlohmann::json::parse(
+      SimRunner::slurp(std::filesystem::path(KESTREL_CONTENT_DIR) / "levels/level2.json"));
+  int tanks = 0;
+  for (const auto& u : level["units"]) tanks += u["place"] == "Tank";
+  ASSERT_GT(tanks, 0);
+  EXPECT_EQ(r.summary["counters"]["tanks"], tanks);
   EXPECT_EQ(r.summary["counters"].size(), 7u);
   // The next run reads what this one saved.
   std::ofstream(sim.dir() / "prefs.json") << "{\"repair\": 3}";

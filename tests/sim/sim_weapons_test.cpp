@@ -71,6 +71,7 @@ TEST(SimWeapons, HitsOnAUnitAreDamageAndDestroyedEvents) {
   nlohmann::json scene = nlohmann::json::parse(SimRunner::slurp(mission));
   scene["objects"].push_back({{"name", "Target"}, {"instance", "TargetBox"}, {"position", {0, 0, 90}}});
   std::ofstream(mission) << scene.dump(1);
+  std::ofstream(content / "levels" / "level1.json") << "{}";  // the box is the only unit
   sim.env = "KESTREL_CONTENT='" + content.string() + "'";
   SimResult r = sim.run("--scene 2 --level 1 --heli 0 --frames 700", kFireEverything);
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -177,7 +177,8 @@ GameObject* SceneBuilder::buildObject(const json& o, Transform* parent, bool inT
     g = inTemplate ? &world_.createTemplate(name.empty() ? fallbackName : name, parent)
                    : &world_.createObject(name.empty() ? fallbackName : name, parent);
   }
-  if (inTemplate && !parent && !existing) {
+  // A template root written in a file is known by its name; one built again as a copy is not.
+  if (inTemplate && !parent && !existing && templatesBeingCopied_.empty()) {
     if (templateSources_.count(g->name()))
       error(file + ": " + g->name(), "a second template of this name; copies take the first");
     else

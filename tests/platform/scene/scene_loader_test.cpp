@@ -323,10 +323,16 @@ TEST_F(SceneLoaderTest, ATemplateMayBeMadeOfAnotherOne) {
         "children": [ { "name": "Gun", "position": [0, -1, 2] } ] },
       { "name": "Carrier", "components": [ { "type": "Unit", "fields": { "aim": "./Deck" } } ],
         "children": [ { "name": "Deck", "instance": "Heli", "position": [0, 8, -10],
-                        "components": [ { "type": "Unit", "fields": { "health": 3 } } ] } ] } ],
+                        "components": [ { "type": "Unit", "fields": { "health": 3 } } ] } ] },
+      { "name": "Gunship", "instance": "Heli", "components": [ { "type": "Unit", "fields": { "health": 90 } } ] } ],
     "objects": [ { "name": "Ship1", "instance": "Carrier", "position": [100, 0, 0] },
-                 { "name": "Ship2", "instance": "Carrier" } ] })");
+                 { "name": "Ship2", "instance": "Carrier" }, { "name": "G", "instance": "Gunship" } ] })");
   ASSERT_TRUE(r.ok) << r.errors.front();
+  ASSERT_NE(world.findTemplate("Gunship"), nullptr) << "a variant of a whole template";
+  EXPECT_EQ(world.findTemplate("Gunship")->getComponent<Unit>()->health, 90);
+  ASSERT_NE(world.find("G"), nullptr);
+  EXPECT_EQ(world.find("G")->getComponent<Unit>()->health, 90);
+  EXPECT_EQ(world.find("G")->getComponent<Unit>()->aim.get(), &world.find("G")->transform().getChild(0).gameObject());
   GameObject* tpl = world.findTemplate("Carrier");
   ASSERT_TRUE(tpl->transform().find("Deck/Gun")->gameObject().isTemplate());
   for (const char* name : {"Ship1", "Ship2"}) {
