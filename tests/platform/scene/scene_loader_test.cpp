@@ -332,7 +332,8 @@ TEST_F(SceneLoaderTest, ATemplateMayBeMadeOfAnotherOne) {
   EXPECT_EQ(world.findTemplate("Gunship")->getComponent<Unit>()->health, 90);
   ASSERT_NE(world.find("G"), nullptr);
   EXPECT_EQ(world.find("G")->getComponent<Unit>()->health, 90);
-  EXPECT_EQ(world.find("G")->getComponent<Unit>()->aim.get(), &world.find("G")->transform().getChild(0).gameObject());
+  EXPECT_EQ(world.find("G")->getComponent<Unit>()->aim.get(),
+            &world.find("G")->transform().getChild(0).gameObject());
   GameObject* tpl = world.findTemplate("Carrier");
   ASSERT_TRUE(tpl->transform().find("Deck/Gun")->gameObject().isTemplate());
   for (const char* name : {"Ship1", "Ship2"}) {
