@@ -38,7 +38,7 @@ class MissionRadarTest : public MissionTest {
 
   void SetUp() override {
     enter();
-    if (!world.findByPath(kRadar)) GTEST_SKIP() << "the mission scene has no radar yet";
+    ASSERT_NE(world.findByPath(kRadar), nullptr) << "the mission scene has no radar";
   }
 
   // Every radar item against every other visible item drawn now.
