@@ -22,6 +22,7 @@
 #include "platform/services/path_follower.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/text.h"
+#include "radar/map_marker.h"
 #include "sound/sound_manager.h"
 
 namespace kestrel {
@@ -129,7 +130,11 @@ void EnemyAIScript::Start() {
   }
   distance = kestrel::distance(transform().position(), Player->transform().getChild(0).position());
 
-  // The radar marker (markerSize 15, or a new MapMarker) comes with the radar's MapMarker.
+  // Units placed with a marker show it larger; the rest get the default one.
+  if (MapMarker* marker = gameObject().getComponent<MapMarker>())
+    marker->markerSize = 15;
+  else
+    gameObject().addComponent<MapMarker>();
 
   if (int layer = Layers::nameToLayer("enemy"); layer >= 0) gameObject().setLayer(layer);
 
@@ -277,7 +282,11 @@ void EnemyAIScript::destroyUnit() {
 
   for (ModelRenderer* r : self.getComponentsInChildren<ModelRenderer>()) r->material = BlackMaterial;
 
-  // Hiding the radar marker comes with the radar's MapMarker.
+  if (MapMarker* marker = self.getComponent<MapMarker>()) {
+    marker->setEnabled(false);
+    marker->hide();
+    marker->markerSize = 0;
+  }
 
   if (box) box->setEnabled(false);
   UpDateEnemiesCounterText();

@@ -11,6 +11,7 @@
 #include "platform/services/achievements.h"
 #include "platform/services/animator.h"
 #include "platform/services/path_follower.h"
+#include "radar/map_marker.h"
 #include "sound/sound_manager.h"
 #include "unit_fixture.h"
 
@@ -183,6 +184,28 @@ TEST_F(EnemyUnitTest, DestructionSequence) {
   tank.TakeDamage(5);  // a caller that forgot to check: still one destruction
   EXPECT_EQ(counts()[0], before[0] - 1);
   EXPECT_EQ(countTarget(), lifetime + 1);
+}
+
+TEST_F(EnemyUnitTest, TheRadarMarkerIsAddedOrEnlargedAtEntryAndHiddenAtDestruction) {
+  EnemyAIScript& plain = unit(Enemy::Tank, Vector3(0, 0, 60), 10, "Plain");
+  EnemyAIScript& marked = unit(Enemy::Tank, Vector3(20, 0, 60), 10, "Marked");
+  marked.gameObject().addComponent<MapMarker>();
+  ASSERT_EQ(plain.gameObject().getComponent<MapMarker>(), nullptr);
+  step();
+  step();
+  MapMarker* added = plain.gameObject().getComponent<MapMarker>();
+  ASSERT_NE(added, nullptr);
+  EXPECT_FLOAT_EQ(added->markerSize, 6.5f);
+  EXPECT_FLOAT_EQ(marked.gameObject().getComponent<MapMarker>()->markerSize, 15);
+  ASSERT_TRUE(added->MarkerImage());
+  EXPECT_TRUE(added->isVisible()) << "60 units away, inside the radar's range";
+
+  plain.TakeDamage(10);
+  EXPECT_FALSE(added->enabled());
+  EXPECT_FALSE(added->isVisible());
+  EXPECT_FLOAT_EQ(added->markerSize, 0);
+  step();
+  EXPECT_FALSE(added->isVisible()) << "the radar no longer places a wreck's icon";
 }
 
 TEST_F(EnemyUnitTest, WreckPhysicsByKind) {
