@@ -82,6 +82,8 @@ void SceneBuilder::includeTemplates(const std::string& name, const std::string& 
     error(name, "a template file holds an object with \"templates\"");
     return;
   }
+  // The files its templates are copies of come first, whichever level asked.
+  includeList(*doc, name);
   buildList((*doc)["templates"], name, true);
 }
 

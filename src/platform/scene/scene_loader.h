@@ -6,7 +6,8 @@
 // never crashes the loader: what can be built is built.
 //
 //   {
-//     "include": ["templates/shells.json"],          // files of more templates, each made once a load
+//     "include": ["templates/shells.json"],          // files of more templates, each made once a load;
+//                                                    // a template file may have its own
 //     "templates": [ OBJECT, ... ],
 //     "objects":   [ OBJECT, ... ]
 //   }

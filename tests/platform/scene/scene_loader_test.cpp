@@ -398,6 +398,18 @@ TEST_F(SceneLoaderTest, IncludedTemplateFilesAndBuildList) {
       << "a file asked for twice is made once";
   EXPECT_EQ(log.errors(), 0);
 
+  // A template file brings the files it builds on, and may name itself.
+  log.clear();
+  World carrier;
+  EXPECT_TRUE(loader
+                  .loadText(carrier, R"({ "objects": [ { "name": "C", "instance": "ShellCarrier" } ],
+                                            "include": ["shell_carrier.json"] })",
+                            "test.json")
+                  .ok);
+  EXPECT_EQ(log.errors(), 0) << log.lines().front().text;
+  ASSERT_NE(carrier.findByPath("C/Load"), nullptr);
+  EXPECT_EQ(carrier.findByPath("C/Load")->getComponent<Unit>()->health, 5);
+
   load(R"({ "include": ["missing.json"] })");
   EXPECT_TRUE(hasError({"test.json: include", "\"missing.json\" does not exist"}));
 
