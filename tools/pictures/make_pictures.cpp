@@ -140,11 +140,12 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const Rgb white{1, 1, 1};
   bool ok = true;
-  // A bar with rounded ends: the slider stretches it over the fill.
-  ok &=
-      write(dir, "HealthBar", 64, 8, white, [](float x, float y) { return box(x, y, 32, 4, 29, 1) - 2.5f; });
-  // A down arrow: a shaft and a head.
-  ok &= write(dir, "arrowdown", 32, 32, white, [](float x, float y) {
+  // A bar with rounded ends over each enemy in range, squeezed as its health falls.
+  // The overlay is sized from the picture, so this size is its size on screen.
+  ok &= write(dir, "HealthBar", 200, 24, Rgb{0.35f, 0.95f, 0.35f},
+              [](float x, float y) { return box(x, y, 100, 12, 92, 4) - 6; });
+  // A down arrow over each enemy: a shaft and a head.
+  ok &= write(dir, "arrowdown", 32, 32, Rgb{1, 0.45f, 0.2f}, [](float x, float y) {
     const float shaft = box(x, y, 16, 10, 4, 8);
     // The head: below y = 16, inside the two slanted edges meeting at (16, 29).
     const float slant = (std::fabs(x - 16) + (y - 29)) * 0.7071f;
