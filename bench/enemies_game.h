@@ -1,0 +1,38 @@
+#pragma once
+// The game's side of bench_enemies: the battlefield built from the game's own
+// components (GameManager, EnemyAIScript, Turret, EnemyHeliOrFighterJetMovement,
+// EnemyBullet, EnemyRocket, the radar) in a world of its own, the mission in
+// play.
+// Projectiles are the game's without their looks (model, trail, sound): what
+// those cost is the renderer's and the sound system's, not the shot's.
+
+#include <memory>
+
+#include "platform/core/world.h"
+#include "platform/prefs/preference_store.h"
+
+namespace kestrel {
+class GameManager;
+}
+
+namespace kestrel::bench {
+
+class GameField {
+ public:
+  GameField();
+  ~GameField();
+  World& world() { return *world_; }
+  void frame();
+  int liveShots() const;
+  // Health taken from the player by every hit so far (the health itself is
+  // kept out of reach, so that the mission never fails).
+  double playerDamage() const { return damage_; }
+
+ private:
+  PreferenceStore prefs_;  // in memory
+  std::unique_ptr<World> world_;
+  GameManager* gm_ = nullptr;
+  double damage_ = 0;
+};
+
+}  // namespace kestrel::bench

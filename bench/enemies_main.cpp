@@ -1,0 +1,98 @@
+// bench_enemies: what 200 enemy units in play cost the engine, in one run.
+// A frame of the game's own units around a hovering helicopter (each measures
+// its distance, runs its fire timer and fires its volleys; turrets turn,
+// aircraft fly, shots steer and look ahead) against a bare model of the same
+// work written directly on Bullet. See README.md.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "bench_args.h"
+#include "enemies_bare.h"
+#include "enemies_game.h"
+#include "enemies_scene.h"
+#include "result_capture.h"
+
+namespace kestrel::bench {
+namespace {
+
+constexpr double kGoal = 1.5;           // game frame / bare frame
+constexpr int kDefaultRepetitions = 3;  // the summary takes the median
+
+constexpr const char* kGameFrame = "enemies_frame_game";
+constexpr const char* kBareFrame = "enemies_frame_bare";
+
+std::unique_ptr<GameField>& gameField() {
+  static std::unique_ptr<GameField> field;
+  return field;
+}
+std::unique_ptr<BareField>& bareField() {
+  static std::unique_ptr<BareField> field;
+  return field;
+}
+
+// Live shots are counted once, after the timed frames: the game's count
+// walks its objects, which is no part of a frame.
+template <class Field>
+void runFrames(benchmark::State& state, Field& field) {
+  const double damage = field.playerDamage();
+  for (auto _ : state) field.frame();
+  state.counters["shots_alive"] = field.liveShots();
+  state.counters["player_damage_per_frame"] =
+      (field.playerDamage() - damage) / static_cast<double>(state.iterations());
+}
+
+void gameFrame(benchmark::State& state) {
+  auto& field = gameField();
+  if (!field) field = std::make_unique<GameField>();
+  field->world().makeCurrent();
+  runFrames(state, *field);
+}
+
+void bareFrame(benchmark::State& state) {
+  auto& field = bareField();
+  if (!field) field = std::make_unique<BareField>();
+  runFrames(state, *field);
+}
+
+void printSummary(std::FILE* out, const ResultCapture& r) {
+  const auto game = r.secondsPerIteration(kGameFrame);
+  const auto bare = r.secondsPerIteration(kBareFrame);
+  std::fprintf(out, "\nenemies summary\n");
+  if (game && bare && *bare > 0) {
+    const double ratio = *game / *bare;
+    std::fprintf(
+        out,
+        "  frame of %d units and their shots: %.3f ms; the bare model on Bullet: %.3f ms; ratio %.2f "
+        "(goal <= %.1f, %s)\n",
+        kUnits, *game * 1e3, *bare * 1e3, ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
+  } else {
+    std::fprintf(out, "  frame of %d units: n/a\n", kUnits);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::bench
+
+int main(int argc, char** argv) {
+  using namespace kestrel::bench;
+  BenchArgs args;
+  benchArgs(argc, argv, kDefaultRepetitions, args);
+  int count = args.argc;
+  benchmark::Initialize(&count, args.argv.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.argv.data())) return 1;
+  benchmark::RegisterBenchmark(kGameFrame, gameFrame)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kBareFrame, bareFrame)->Unit(benchmark::kMicrosecond);
+
+  ResultCapture results(*benchmark::CreateDefaultDisplayReporter());
+  benchmark::RunSpecifiedBenchmarks(&results);
+  benchmark::Shutdown();
+  // Before main returns, while the engine's own statics live.
+  gameField().reset();
+  bareField().reset();
+  if (args.listOnly) return 0;
+  printSummary(args.summaryToStderr ? stderr : stdout, results);
+  return 0;
+}
