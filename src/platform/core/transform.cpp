@@ -17,8 +17,21 @@ bool refuse(bool finite, const char* what, const GameObject& g) {
 }
 }  // namespace
 
+Transform::~Transform() { setMoveLog(nullptr, nullptr); }
+
+void Transform::setMoveLog(std::vector<Transform*>* log, void* tag) {
+  if (onMoveLog_ && log != moveLog_) std::erase(*moveLog_, this);
+  if (log != moveLog_) onMoveLog_ = false;
+  moveLog_ = log;
+  moveTag_ = tag;
+}
+
 void Transform::markMoved() {
   ++poseVersion_;
+  if (moveLog_ && !onMoveLog_) {
+    onMoveLog_ = true;
+    moveLog_->push_back(this);
+  }
   for (GameObject* c : children_) c->transform_.markMoved();
 }
 

@@ -19,6 +19,7 @@ enum class Space { Self, World };
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -81,6 +82,14 @@ class Transform {
   // systems mirroring poses (physics, rendering) update only what moved.
   uint32_t poseVersion() const { return poseVersion_; }
 
+  // A mirror that would rather not check every pose it keeps at every query
+  // gives its transforms a move log: such a transform puts itself on the log
+  // at its first move since it was last taken off (takeOffMoveLog), and
+  // carries the mirror's tag. A null log stops it (and takes it off).
+  void setMoveLog(std::vector<Transform*>* log, void* tag);
+  void* moveTag() const { return moveTag_; }
+  void takeOffMoveLog() { onMoveLog_ = false; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -95,6 +104,9 @@ class Transform {
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
   uint32_t poseVersion_ = 0;
+  bool onMoveLog_ = false;
+  std::vector<Transform*>* moveLog_ = nullptr;
+  void* moveTag_ = nullptr;
 };
 
 }  // namespace kestrel

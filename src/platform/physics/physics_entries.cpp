@@ -202,16 +202,6 @@ void attach(PhysicsState& s, ColliderEntry& e, BodyEntry* owner, bool rebuild) {
   }
 }
 
-void watch(PhysicsState& s, ColliderEntry& e) {
-  if (e.watch == 0) s.watched.push_back(&e);
-  e.watch = kWatchSyncs;
-}
-
-void watch(PhysicsState& s, BodyEntry& b) {
-  if (b.watch == 0) s.watchedBodies.push_back(&b);
-  b.watch = kWatchSyncs;
-}
-
 // ---- colliders -----------------------------------------------------------------
 
 void addCollider(PhysicsState& s, Collider& c) {
@@ -229,7 +219,7 @@ void addCollider(PhysicsState& s, Collider& c) {
   s.bySerial.emplace(e.serial, &e);
   s.colliders.push_back(std::move(owned));
   attach(s, e, findOwner(*e.object), true);
-  watch(s, e);
+  mirror(s, e);
 }
 
 void removeCollider(PhysicsState& s, Collider& c) {
@@ -240,7 +230,7 @@ void removeCollider(PhysicsState& s, Collider& c) {
   const Side leaving = sideOf(*e);
   const uint64_t serial = e->serial;
   detach(s, *e);
-  if (e->watch > 0) eraseValue(s.watched, e);
+  unmirror(s, *e);
   s.bySerial.erase(serial);
   delete e->shape;
   // Swap-remove: the order of this list is never observable.
@@ -262,7 +252,6 @@ void colliderChanged(PhysicsState& s, Collider& c) {
   e->trigger = c.isTrigger();
   readPose(*e);
   attach(s, *e, owner, true);
-  watch(s, *e);
 }
 
 // ---- bodies ----------------------------------------------------------------------
@@ -300,7 +289,7 @@ void addBody(PhysicsState& s, Rigidbody& rb) {
   }
   rebuildParts(s, b);
   s.dynamics->addRigidBody(b.body, kGroupMoving, kGroupMoving | kGroupStatic);
-  watch(s, b);
+  mirror(s, b);
 }
 
 void removeBody(PhysicsState& s, Rigidbody& rb) {
@@ -318,13 +307,12 @@ void removeBody(PhysicsState& s, Rigidbody& rb) {
   s.dynamics->removeRigidBody(b->body);
   delete b->body;
   delete b->compound;
-  if (b->watch > 0) eraseValue(s.watchedBodies, b);
+  unmirror(s, *b);
   s.bodies.erase(std::find_if(s.bodies.begin(), s.bodies.end(), [b](const auto& x) { return x.get() == b; }));
   // Its colliders go static, or to a body further up.
   for (ColliderEntry* p : parts) {
     readPose(*p);
     attach(s, *p, findOwner(*p->object), true);
-    watch(s, *p);
   }
 }
 

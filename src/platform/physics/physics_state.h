@@ -52,8 +52,6 @@ constexpr int kGroupStatic = 2;
 constexpr float kTouchDistance = 0.01f;
 // Boxes thinner than this are given this half thickness, so no shape is degenerate.
 constexpr float kMinHalfExtent = 0.005f;
-// Full pose checks a collider or body stays on the every-query list after it last moved.
-constexpr int kWatchSyncs = 4;
 
 // One per collider in the physics world. Aligned so that what every query
 // candidate reads (box, object, collider, trigger flag) is one cache line.
@@ -76,7 +74,6 @@ struct alignas(64) ColliderEntry {
   Vector3 localPosition;
   Quaternion localRotation;
   uint32_t poseVersion = 0;
-  int watch = 0;    // full checks left on the every-query list
   size_t slot = 0;  // index in PhysicsState::colliders
 };
 static_assert(offsetof(ColliderEntry, trigger) < 64, "the query-hot part spans one cache line");
@@ -92,7 +89,12 @@ struct BodyEntry {
   std::vector<ColliderEntry*> solid;    // by compound index
   Vector3 velocityBefore;               // at the start of the last step
   uint32_t poseVersion = 0;
-  int watch = 0;
+};
+
+// What mirrors one Transform: the tag its move log carries.
+struct TransformMirror {
+  std::vector<ColliderEntry*> colliders;
+  BodyEntry* body = nullptr;
 };
 
 // A touching pair, a.serial < b.serial.
@@ -150,9 +152,10 @@ struct PhysicsState {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // any order (swap-removed)
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // in order of entering
   std::unordered_map<uint64_t, ColliderEntry*> bySerial;  // lookups only, never iterated
-  // Checked at every query: lately added or moved (watch > 0), rebuilt by syncAll.
-  std::vector<ColliderEntry*> watched;
-  std::vector<BodyEntry*> watchedBodies;
+  // Between full syncs a query looks only at the transforms that moved since
+  // the last sync (every one a collider or body is on logs its moves here).
+  std::vector<Transform*> moved;
+  std::unordered_map<Transform*, TransformMirror> mirrors;  // node-based: tags stay put
   std::vector<Pair> pairs;  // touching after the last step, sorted by pairLess
   uint64_t nextSerial = 1;
   uint64_t steps = 0;
@@ -234,12 +237,16 @@ void rebuildParts(PhysicsState& s, BodyEntry& b);
 // ---- poses (physics_sync.cpp) ---------------------------------------------------
 // Every collider and body whose Transform moved.
 void syncAll(PhysicsState& s);
-// Before a query: everything once per step and frame, else the watched ones.
+// Before a query: everything once per step and frame, else what moved since.
 void syncForQuery(PhysicsState& s);
 // After a step: dynamic bodies' poses to their Transforms, drag.
 void writeBack(PhysicsState& s, float step);
-void watch(PhysicsState& s, ColliderEntry& e);
-void watch(PhysicsState& s, BodyEntry& b);
+// A collider or body entering or leaving the world: its Transform's moves
+// logged, or no longer.
+void mirror(PhysicsState& s, ColliderEntry& e);
+void unmirror(PhysicsState& s, ColliderEntry& e);
+void mirror(PhysicsState& s, BodyEntry& b);
+void unmirror(PhysicsState& s, BodyEntry& b);
 
 // ---- contacts (physics_contacts.cpp) --------------------------------------------
 void collectContacts(PhysicsState& s);

@@ -1,6 +1,7 @@
 // Keeping Bullet's poses in step with the Transforms: moves made by game code
-// are read in (found by Transform::poseVersion), and dynamic bodies' poses
-// are written out after each step.
+// are read in (found by Transform::poseVersion once a frame and step, and by
+// the Transforms' move log between), and dynamic bodies' poses are written out
+// after each step.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -24,7 +25,6 @@ bool syncStatic(PhysicsState& s, ColliderEntry& e) {
   if (BodyEntry* owner = findOwner(*e.object)) {
     detach(s, e);
     attach(s, e, owner, true);
-    watch(s, *owner);
     return true;
   }
   moveOwn(s, e);
@@ -70,9 +70,20 @@ bool syncBody(PhysicsState& s, BodyEntry& b) {
     ColliderEntry* p = s.leavers[i];
     detach(s, *p);
     attach(s, *p, findOwner(*p->object), true);
-    watch(s, *p);
   }
   return moved;
+}
+
+void clearMoved(PhysicsState& s) {
+  for (Transform* t : s.moved) t->takeOffMoveLog();
+  s.moved.clear();
+}
+
+// A Transform nothing mirrors any more stops logging its moves.
+void forget(PhysicsState& s, std::unordered_map<Transform*, TransformMirror>::iterator it) {
+  if (!it->second.colliders.empty() || it->second.body) return;
+  it->first->setMoveLog(nullptr, nullptr);
+  s.mirrors.erase(it);
 }
 
 bool finite(const btTransform& t, const btVector3& v, const btVector3& w) {
@@ -85,28 +96,10 @@ bool finite(const btTransform& t, const btVector3& v, const btVector3& w) {
 }  // namespace
 
 void syncAll(PhysicsState& s) {
-  s.watchedBodies.clear();
-  for (auto& b : s.bodies) {
-    if (syncBody(s, *b)) {
-      b->watch = kWatchSyncs;
-    } else if (b->watch > 0) {
-      --b->watch;
-    }
-    if (b->watch > 0) s.watchedBodies.push_back(b.get());
-  }
-  s.watched.clear();
-  for (auto& e : s.colliders) {
-    if (e->body) {
-      e->watch = 0;  // its body looks after it
-      continue;
-    }
-    if (syncStatic(s, *e)) {
-      e->watch = kWatchSyncs;
-    } else if (e->watch > 0) {
-      --e->watch;
-    }
-    if (e->watch > 0 && !e->body) s.watched.push_back(e.get());
-  }
+  for (auto& b : s.bodies) syncBody(s, *b);
+  for (auto& e : s.colliders)
+    if (!e->body) syncStatic(s, *e);  // a body looks after its parts
+  clearMoved(s);
   s.syncedFrame = s.world.time().frameCount;
   s.syncedStep = s.steps;
 }
@@ -116,14 +109,46 @@ void syncForQuery(PhysicsState& s) {
     syncAll(s);
     return;
   }
-  for (size_t i = 0; i < s.watched.size(); ++i) {
-    ColliderEntry* e = s.watched[i];
-    if (!e->body && syncStatic(s, *e)) e->watch = kWatchSyncs;
+  // Syncing moves no Transform, so the log does not grow under the loop.
+  for (Transform* t : s.moved) {
+    t->takeOffMoveLog();
+    const auto& m = *static_cast<const TransformMirror*>(t->moveTag());
+    if (m.body) syncBody(s, *m.body);
+    for (ColliderEntry* e : m.colliders) {
+      if (e->body) {
+        syncBody(s, *e->body);
+      } else {
+        syncStatic(s, *e);
+      }
+    }
   }
-  for (size_t i = 0; i < s.watchedBodies.size(); ++i) {
-    BodyEntry* b = s.watchedBodies[i];
-    if (syncBody(s, *b)) b->watch = kWatchSyncs;
-  }
+  s.moved.clear();
+}
+
+void mirror(PhysicsState& s, ColliderEntry& e) {
+  TransformMirror& m = s.mirrors[e.transform];
+  if (m.colliders.empty() && !m.body) e.transform->setMoveLog(&s.moved, &m);
+  m.colliders.push_back(&e);
+}
+
+void unmirror(PhysicsState& s, ColliderEntry& e) {
+  auto it = s.mirrors.find(e.transform);
+  if (it == s.mirrors.end()) return;
+  std::erase(it->second.colliders, &e);
+  forget(s, it);
+}
+
+void mirror(PhysicsState& s, BodyEntry& b) {
+  TransformMirror& m = s.mirrors[b.transform];
+  if (m.colliders.empty() && !m.body) b.transform->setMoveLog(&s.moved, &m);
+  m.body = &b;
+}
+
+void unmirror(PhysicsState& s, BodyEntry& b) {
+  auto it = s.mirrors.find(b.transform);
+  if (it == s.mirrors.end()) return;
+  it->second.body = nullptr;
+  forget(s, it);
 }
 
 void writeBack(PhysicsState& s, float step) {

@@ -217,6 +217,22 @@ TEST_F(QueryTest, StaticColliderMovedByItsTransformIsFoundWhereItIsNow) {
   EXPECT_TRUE(hitsCrateAt({0, 1, 60}));
 }
 
+TEST_F(QueryTest, ColliderLongAtRestMovedBetweenTwoQueriesOfAFrameIsFoundWhereItIsNow) {
+  RaycastHit hit;
+  auto hitsCrateAt = [&](Vector3 at) {
+    return Physics::raycast(at - Vector3(0, 0, 5), {0, 0, 1}, 10, hit) && hit.collider == crate;
+  };
+  GameObject& rig = world.createObject("rig");
+  crate->transform().setParent(&rig.transform());
+  physicsSteps(10);
+  ASSERT_TRUE(hitsCrateAt({0, 1, 10}));  // the frame's first query
+  crate->transform().setPosition({40, 1, 0});
+  EXPECT_TRUE(hitsCrateAt({40, 1, 0}));
+  EXPECT_FALSE(hitsCrateAt({0, 1, 10}));
+  rig.transform().setPosition({0, 0, 50});
+  EXPECT_TRUE(hitsCrateAt({40, 1, 50}));
+}
+
 TEST_F(QueryTest, NonFiniteArgumentsAreRefusedWithOneErrorLine) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
