@@ -185,4 +185,33 @@ const TypeInfo& TypeInfo::of() {
   return *info;
 }
 
+namespace detail {
+
+// Whether a component of each class (by its dense type id) is a T: learnt once
+// per class from a dynamic_cast, then an array read. Lookups by class walk
+// every component of an object, and a failing dynamic_cast compares type
+// names all the way up the hierarchy.
+template <class T>
+std::vector<uint8_t>& isACache() {
+  static std::vector<uint8_t> cache;  // 0 unknown, 1 yes, 2 no
+  return cache;
+}
+
+// c as a T, or null.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);  // an interface: across the hierarchy
+  } else {
+    const auto id = static_cast<size_t>(c->type().id);
+    std::vector<uint8_t>& cache = isACache<T>();
+    if (id >= cache.size()) cache.resize(id + 1, 0);
+    uint8_t& known = cache[id];
+    if (known == 0) known = dynamic_cast<T*>(c) ? 1 : 2;
+    return known == 1 ? static_cast<T*>(c) : nullptr;
+  }
+}
+
+}  // namespace detail
+
 }  // namespace kestrel

@@ -56,7 +56,7 @@ class GameObject : public Object {
   T* getComponent() const {
     for (const auto& c : components_) {
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::componentAs<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -78,7 +78,7 @@ class GameObject : public Object {
     visit(includeInactive, [&](GameObject& g) {
       for (const auto& c : g.components_)
         if (c->alive())
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
       return true;
     });
     return out;

@@ -65,7 +65,7 @@ class World {
       if (o->alive() && o->activeInHierarchy())
         for (const auto& c : o->components())
           if (c->alive())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Active objects only.
