@@ -10,7 +10,7 @@ namespace kestrel {
 
 void setScreenTurn(UIRect& r, float degrees) {
   const Transform* parent = r.transform().parent();
-  const float parents = parent ? placeUi(parent->gameObject()).rotation : 0;
+  const float parents = parent ? uiTurn(parent->gameObject()) : 0;
   float own = std::fmod(degrees - parents, 360.0f);
   if (own > 180) own -= 360;
   if (own <= -180) own += 360;

@@ -90,6 +90,23 @@ const Canvas* rootCanvas(const GameObject& object) {
   return found;
 }
 
+namespace {
+// The rotation of placeChild down the chain from below `top` to g, summed top down.
+float turnDown(const GameObject& g, const GameObject* top) {
+  const GameObject* parent = parentOf(g);
+  const float base = parent && parent != top ? turnDown(*parent, top) : 0;
+  const UIRect* r = g.getComponent<UIRect>();
+  if (!r) return base;
+  return (r->fullScreen ? 0 : base) + r->rotation;
+}
+}  // namespace
+
+float uiTurn(const GameObject& object) {
+  const Canvas* canvas = rootCanvas(object);
+  const GameObject* top = canvas ? &canvas->gameObject() : nullptr;
+  return &object == top ? 0 : turnDown(object, top);
+}
+
 UiPlacement placeUi(const GameObject& object) {
   const Canvas* canvas = rootCanvas(object);
   std::vector<const GameObject*> chain;  // from the object up to the top of its layout

@@ -36,6 +36,9 @@ UiPlacement placeChild(const UiPlacement& parent, const GameObject& child);
 // Any object, through its ancestors up to its root canvas; without a canvas
 // above it, the top object is placed in the screen at scale 1.
 UiPlacement placeUi(const GameObject& object);
+// placeUi(object).rotation, summed the same way, without laying anything out
+// (icons that keep upright ask it every frame).
+float uiTurn(const GameObject& object);
 
 // The topmost canvas at or above the object, else null.
 const Canvas* rootCanvas(const GameObject& object);

@@ -207,6 +207,31 @@ TEST_F(LayoutTest, RotationsTurnAboutPivotsAndAddUpThroughParents) {
   EXPECT_FALSE(p.contains({740, 360})) << "where it would be unrotated";
 }
 
+TEST_F(LayoutTest, TheTurnAloneIsThePlacementsTurn) {
+  GameObject& top = world.createObject("Top");  // above the canvas: not laid out
+  top.addComponent<UIRect>().rotation = 7;
+  GameObject& root = canvas("Canvas");
+  root.transform().setParent(&top.transform());
+  root.addComponent<UIRect>().rotation = 11;  // the canvas's own rectangle is not laid out either
+  GameObject& map = rect("Map", root, {200, 200});
+  map.getComponent<UIRect>()->rotation = 30.5f;
+  GameObject& group = world.createObject("Group", &map.transform());  // no rectangle: covers the map
+  GameObject& icon = rect("Icon", group, {10, 10});
+  icon.getComponent<UIRect>()->rotation = -75.25f;
+  GameObject& veil = rect("Veil", icon, {0, 0});
+  veil.getComponent<UIRect>()->fullScreen = true;  // starts over from the screen
+  veil.getComponent<UIRect>()->rotation = 3;
+  GameObject& loose = world.createObject("Loose");  // no canvas above
+  loose.addComponent<UIRect>().rotation = 20;
+  GameObject& child = rect("Child", loose, {5, 5});
+  child.getComponent<UIRect>()->rotation = 1.5f;
+  for (GameObject* g : {&root, &map, &group, &icon, &veil, &loose, &child})
+    EXPECT_EQ(uiTurn(*g), placeUi(*g).rotation) << g->name();
+  EXPECT_FLOAT_EQ(uiTurn(icon), -44.75f);
+  EXPECT_FLOAT_EQ(uiTurn(veil), 3);
+  EXPECT_FLOAT_EQ(uiTurn(child), 21.5f);
+}
+
 TEST(ScreenOrigin, FlipsBetweenBottomLeftAndTopLeft) {
   Screen::setSize(800, 600);
   expectNear(flipScreenY({10, 0}), {10, 600}, "bottom edge");
