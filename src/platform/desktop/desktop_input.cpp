@@ -139,7 +139,7 @@ void DesktopInput::pointerDown(World& world, int pointer, Vector2 pixels) {
   const PointerRoute route = TouchControls::pointerDown(world, pointer, pixels);
   // The left button off every control fires the gun, as a mouse player expects.
   ControlAction action;
-  if (pointer == kMousePointer && route == PointerRoute::Nothing &&
+  if (pointer == kMousePointer && route == PointerRoute::Nothing && !overlay_ &&
       mouseActionFor(SDL_BUTTON_LEFT, mode_, mouse_, action)) {
     if (std::string_view fire = fireButtonOf(action); !fire.empty()) {
       mouseFiring_ = fire.data();
@@ -177,9 +177,14 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
       if (e.key.repeat) break;
       if (e.type == SDL_KEYDOWN) {
         Input::setDevice(InputDevice::KeyboardMouse);
-        if (!flying_) navigate(world, e.key.keysym.sym);
+        if (overlay_ && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+          if (onOverlayBack) onOverlayBack();
+        } else if (!flying_ || overlay_) {
+          navigate(world, e.key.keysym.sym);
+        }
       }
-      key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+      // A key pressed under the overlay is never held, so its release later is no edge either.
+      if (!overlay_ || e.type == SDL_KEYUP) key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -192,7 +197,7 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
         const Vector2 p = mousePixels(e.button.x, e.button.y);
         down ? pointerDown(world, kMousePointer, p) : pointerUp(world, kMousePointer, p);
       } else if (mouseActionFor(e.button.button, mode_, mouse_, action) && action == ControlAction::Tilt) {
-        mouseTilting_ = down;
+        mouseTilting_ = down && !overlay_;
       }
       break;
     }
@@ -280,18 +285,31 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
     s.rightShoulder = held(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     s.start = held(SDL_CONTROLLER_BUTTON_START);
     s.back = held(SDL_CONTROLLER_BUTTON_BACK);
-    pad = mapPad(s, mode, flying, pad_);
-    applyHeld(pad.keys, pad.buttons);
+    // Only a fresh press: B held for descending when an ad comes up does not close it.
+    const bool back = s.b || s.back || s.start;
+    if (overlay_ && back && !padBack_ && onOverlayBack) onOverlayBack();
+    padBack_ = back;
+    const bool a = s.a;
+    bool* buttons[7] = {&s.a, &s.b, &s.x, &s.y, &s.rightShoulder, &s.start, &s.back};
+    for (int i = 0; i < 7; ++i) {
+      if (overlay_ && *buttons[i]) padSwallowed_[i] = true;
+      if (!*buttons[i]) padSwallowed_[i] = false;
+      if (padSwallowed_[i]) *buttons[i] = false;
+    }
+    if (!overlay_) {
+      pad = mapPad(s, mode, flying, pad_);
+      applyHeld(pad.keys, pad.buttons);
+    }
 
-    // The D-pad walks the UI buttons; A clicks the chosen one when not flying.
+    // The D-pad walks the UI buttons; A clicks the chosen one when not flying (or under the overlay).
     const bool dpad[4] = {held(SDL_CONTROLLER_BUTTON_DPAD_UP), held(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
                           held(SDL_CONTROLLER_BUTTON_DPAD_LEFT), held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)};
     for (int i = 0; i < 4; ++i) {
       if (dpad[i] && !padDpad_[i]) navigator_.step(world, i == 0 || i == 2 ? -1 : 1);
       padDpad_[i] = dpad[i];
     }
-    if (s.a && !padA_ && !flying && navigator_.click(world) && onUiClick) onUiClick();
-    padA_ = s.a;
+    if (a && !padA_ && (!flying || overlay_) && navigator_.click(world) && onUiClick) onUiClick();
+    padA_ = a;
   }
 
   // The stick axes: a held on-screen stick owns them; else the controller, else the arrows.
@@ -326,6 +344,12 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
     lastTilt_ = tilt;
     tiltWritten_ = true;
   }
+}
+
+void DesktopInput::setOverlay(World& world, bool on) {
+  if (on == overlay_) return;
+  overlay_ = on;
+  if (on) releaseAll(world);
 }
 
 void DesktopInput::releaseAll(World& world) {

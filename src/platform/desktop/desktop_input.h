@@ -7,6 +7,12 @@
 // mouse and controller tables name their inputs in the controls guide.
 // Outside flight the arrow keys and the D-pad move between the screen's
 // buttons; Enter and the controller's A click the one chosen.
+//
+// While an overlay owns the screen (a full-screen ad) the game gets no keys,
+// controller buttons or sticks: the back key (Escape, the controller's B,
+// Back and Start) goes to onOverlayBack, and the arrows, D-pad, Enter and A
+// walk and click the buttons left uncovered, in flight too. Pointers still go
+// to the UI, where the overlay's own buttons lie over the game's.
 
 #include <cstdint>
 #include <functional>
@@ -54,10 +60,16 @@ class DesktopInput {
   void update(World& world, FlightMode mode, bool flying, int windowWidth, int windowHeight);
   // Lets go of every key, button and pointer (focus lost).
   void releaseAll(World& world);
+  // Before each frame's events. Turning it on lets go of what the game held;
+  // a controller button held when it ends counts only once let go of, so the
+  // press that closed the overlay does nothing to the game.
+  void setOverlay(World& world, bool on);
 
   bool hasAccelerometer() const { return sensor_ != nullptr; }
   // Called when a pointer or the controller clicked a UI button (the click sound).
   std::function<void()> onUiClick;
+  // The back key pressed while the overlay is on.
+  std::function<void()> onOverlayBack;
 
  private:
   // What one key press holds, kept until its release (the mode may change meanwhile).
@@ -95,6 +107,9 @@ class DesktopInput {
   std::vector<const char*> padButtons_;
   bool padDpad_[4] = {};  // up, down, left, right as last seen
   bool padA_ = false;
+  bool padBack_ = false;       // B, Back or Start as last seen, for the overlay
+  bool padSwallowed_[7] = {};  // A, B, X, Y, RB, Start, Back pressed under the overlay, until let go
+  bool overlay_ = false;
   PadNavigator navigator_;
 
   void* sensor_ = nullptr;  // SDL_Sensor*

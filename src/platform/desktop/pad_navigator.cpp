@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/ui_tree.h"
 
 namespace kestrel::desktop {
@@ -29,6 +30,8 @@ std::vector<Button*> PadNavigator::buttons(World& world) {
     if (b && b->interactable && b->isActiveAndEnabled())
       found.push_back({b, placement.toScreen(placement.rect.center())});
   });
+  // A button a tap could not reach (under a veil, an ad) is no stop either.
+  std::erase_if(found, [&](const Entry& e) { return hitTest(world, e.centre) != e.button; });
   // Rows of 16 pixels, so buttons on one line read left to right despite small offsets.
   std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
     const float ra = std::floor(a.centre.y / 16), rb = std::floor(b.centre.y / 16);
@@ -62,6 +65,8 @@ Button* PadNavigator::click(World& world) {
   if (!b || !b->interactable || !b->isActiveAndEnabled()) return nullptr;
   EventSystem& events = EventSystem::of(world);
   const Vector2 at = centreOf(*b);
+  // Covered since it was chosen: the press would land on what covers it.
+  if (hitTest(world, at) != b) return nullptr;
   events.pointerDown(at, kPointer);
   return events.pointerUp(at, kPointer);
 }

@@ -1,11 +1,13 @@
 // The keyboard walks the screen's buttons outside flight, as the controller's
 // D-pad does: arrows choose, Enter clicks; in flight the arrows only fly.
+// Under an overlay (a full-screen ad) the keys are the overlay's alone.
 
 #include <SDL_events.h>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/desktop_input.h"
 #include "platform/input/input.h"
+#include "platform/input/keycode.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_fixture.h"
 
@@ -73,6 +75,35 @@ TEST_F(KeyboardNavigationTest, EnterWithNothingChosenClicksNothing) {
   flying(false);
   press(SDLK_RETURN);
   EXPECT_TRUE(clicks().names.empty());
+}
+
+TEST_F(KeyboardNavigationTest, UnderAnOverlayTheGameGetsNoKeysAndEscapeGoesToTheOverlay) {
+  flying(true);
+  int backs = 0;
+  devices.onOverlayBack = [&backs] { ++backs; };
+  SDL_Event space{};
+  space.type = SDL_KEYDOWN;
+  space.key.keysym.sym = SDLK_SPACE;
+  devices.handle(space, world, 1);
+  ASSERT_TRUE(Input::getKey(keycode::kSpace));
+  devices.setOverlay(world, true);
+  EXPECT_FALSE(Input::getKey(keycode::kSpace)) << "what the game held is let go";
+
+  Input::beginFrame();
+  press(SDLK_c);
+  press(SDLK_ESCAPE);
+  EXPECT_EQ(backs, 1);
+  for (int code : {keycode::kEscape, keycode::letter('c')})
+    EXPECT_FALSE(Input::getKeyDown(code) || Input::getKeyUp(code)) << code;
+  // In flight too, the arrows and Enter work the overlay's buttons.
+  press(SDLK_DOWN);
+  press(SDLK_RETURN);
+  EXPECT_EQ(clicks().names, std::vector<std::string>{"Top"});
+
+  devices.setOverlay(world, false);
+  press(SDLK_ESCAPE);
+  EXPECT_TRUE(Input::getKeyUp(keycode::kEscape));
+  EXPECT_EQ(backs, 1);
 }
 
 }  // namespace

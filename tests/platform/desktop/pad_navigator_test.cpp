@@ -45,5 +45,15 @@ TEST_F(PadNavigatorTest, ClicksTheChosenButtonAndSkipsOnesThatCannotBeClicked) {
   EXPECT_EQ(clicks().names.size(), 1u);
 }
 
+TEST_F(PadNavigatorTest, AButtonATapCouldNotReachIsPassedOverAndNotClicked) {
+  nav.step(world, 1);  // the top left one
+  // A canvas drawn over the top row, as a veil would be.
+  GameObject& over = canvas("Over", 10);
+  Button& cover = button("Cover", over, {1280, 300}, {0, 200});
+  EXPECT_EQ(nav.click(world), nullptr);
+  EXPECT_TRUE(clicks().names.empty());
+  EXPECT_EQ(desktop::PadNavigator::buttons(world), (std::vector<Button*>{&cover, bottom}));
+}
+
 }  // namespace
 }  // namespace kestrel::test
