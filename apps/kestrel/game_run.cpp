@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ad_view.h"
 #include "bench_report.h"
 #include "game/game_content.h"
 #include "helicopter/helicopter_controller.h"
@@ -29,6 +30,7 @@
 #include "platform/runner/content_dir.h"
 #include "platform/runner/input_script.h"
 #include "platform/runner/launch_settings.h"
+#include "platform/services/ad_networks.h"
 #include "platform/services/application.h"
 #include "platform/ui/safe_area.h"
 #include "real_clock.h"
@@ -179,10 +181,12 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     world.loadSceneNow(o.scene ? *o.scene : o.bench > 0 ? kMissionScene : kBootScene);
     SaveNotice saveNotice;
     SaveNoticeView saveNoticeView(world);
+    AdView adView(world);
 
     desktop::DesktopInput devices;
     devices.open();
     devices.onUiClick = [&click] { click.play(); };
+    devices.onOverlayBack = [&adView] { adView.back(); };
     SdlEvents events(window, devices);
     RealClock clock;
 
@@ -201,6 +205,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     for (;;) {
       ++frame;
       Input::beginFrame();
+      // A full-screen ad drawn last frame takes this frame's keys and buttons.
+      devices.setOverlay(world, adView.covering());
       const SdlEvents::Result r = events.poll(world);
       if (r.quit) break;
       if (r.resized) {
@@ -226,6 +232,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       // Saves fail in the frame (the game's own flushes), on focus loss or at the scene load before it.
       saveNotice.update(store.failedSaves(), store.lastSaveError(), dt, focus.away());
       saveNoticeView.show(saveNotice);
+      // The networks may have been made anew (and their screen with them) during the frame.
+      adView.show(AdNetworks::localScreen());
       renderer.renderFrame(world);
       if (frame == 1)
         bench.startupMs =
