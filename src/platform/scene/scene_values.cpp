@@ -12,7 +12,10 @@ namespace kestrel::scene {
 
 std::string describe(const json& v) {
   std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  if (s.size() > 60) {
+    s.resize(57);
+    s += "...";
+  }
   return s;
 }
 

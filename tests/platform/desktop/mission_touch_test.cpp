@@ -99,7 +99,8 @@ TEST_F(MissionTouchTest, JoystickKnobFollowsTheThumbAndReturns) {
   play();
   click("ChangeControl");  // Joystick mode shows the stick
   const char* areaPath = "Canvas/GamePlayPanel/JoystickControl/JoystickArea";
-  UIRect* knob = world.findByPath(std::string(areaPath) + "/Knob")->getComponent<UIRect>();
+  UIRect* knob =
+      world.findByPath("Canvas/GamePlayPanel/JoystickControl/JoystickArea/Knob")->getComponent<UIRect>();
   ASSERT_NE(knob, nullptr);
   const Vector2 centre = centreOf(areaPath);
   Input::beginFrame();
