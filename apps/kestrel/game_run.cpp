@@ -234,7 +234,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       saveNoticeView.show(saveNotice);
       // The networks may have been made anew (and their screen with them) during the frame.
       adView.show(AdNetworks::localScreen());
-      renderer.renderFrame(world);
+      // A screenshot run draws only the frame it saves; the world runs every frame the same.
+      const bool drawn = o.screenshot.empty() || static_cast<int>(frame) >= frames;
+      if (drawn) renderer.renderFrame(world);
       if (frame == 1)
         bench.startupMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -261,7 +263,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
           exitCode = 1;
         }
       }
-      window.swap();
+      if (drawn) window.swap();
       if (frames > 0 && static_cast<int>(frame) >= frames) break;
       if (world.quitRequested()) break;
     }
