@@ -4,16 +4,12 @@
 // player closes them, skipped before their end and watched after it.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "kestrel_process.h"
-#include "support/temp_dir.h"
+#include "kestrel_shot.h"
 
 namespace kestrel::app {
 namespace {
@@ -23,46 +19,9 @@ struct Box {
   bool apart(const Box& o) const { return x1 <= o.x0 || o.x1 <= x0 || y1 <= o.y0 || o.y1 <= y0; }
 };
 
-struct Play {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  std::vector<nlohmann::json> items;  // {"object", "kind", "corners"}
-  std::string log;                    // kestrel.log
-
-  double luma(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-  }
-  const nlohmann::json* item(const std::string& object) const {
-    for (const auto& i : items)
-      if (i["object"] == object && i["kind"] == "quad") return &i;
-    return nullptr;
-  }
-  static Box box(const nlohmann::json& item) {
-    const auto& c = item["corners"];
-    return {c[0][0].get<double>(), c[0][1].get<double>(), c[2][0].get<double>(), c[2][1].get<double>()};
-  }
-};
-
-bool play(int w, int h, int frames, const std::string& script, Play& run) {
-  test::TempDir dir("kestrel-ad-shot");
-  test::writeFile(dir / "input.script", script);
-  const Result r = runKestrel({"--seed", "1", "--width", std::to_string(w), "--height", std::to_string(h),
-                               "--frames", std::to_string(frames), "--data-dir", (dir / "data").string(),
-                               "--input", (dir / "input.script").string(), "--screenshot",
-                               (dir / "shot.png").string(), "--ui-layout", (dir / "ui.jsonl").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  int channels = 0;
-  unsigned char* p = stbi_load((dir / "shot.png").c_str(), &run.width, &run.height, &channels, 3);
-  if (!p) return false;
-  run.rgb.assign(p, p + static_cast<size_t>(run.width) * run.height * 3);
-  stbi_image_free(p);
-  std::istringstream lines(test::readFile(dir / "ui.jsonl").value_or(""));
-  std::string line;
-  if (!std::getline(lines, line)) return false;  // the screen
-  while (std::getline(lines, line)) run.items.push_back(nlohmann::json::parse(line));
-  run.log = test::readFile(dir / "data" / "kestrel.log").value_or("");
-  return true;
+Box box(const nlohmann::json& item) {
+  const auto& c = item["corners"];
+  return {c[0][0].get<double>(), c[0][1].get<double>(), c[2][0].get<double>(), c[2][1].get<double>()};
 }
 
 // The banner loads a second into the menu (60 frames of the fixed clock).
@@ -70,11 +29,11 @@ TEST(AdShots, TheMenusBannerIsAtTheTopCentreClearOfTheMenuAt4by3And21by9) {
   NEEDS_A_WINDOW();
   for (auto [w, h] : {std::pair{800, 600}, {2560, 1080}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Play run;
-    ASSERT_TRUE(play(w, h, 90, "", run));
+    Shot run;
+    ASSERT_TRUE(takeShot(w, h, 90, {}, "", run));
     const nlohmann::json* banner = run.item("AdScreen/Banners/Banner");
     ASSERT_TRUE(banner);
-    const Box b = Play::box(*banner);
+    const Box b = box(*banner);
     const double scale = std::sqrt(w / 1280.0 * h / 720.0);  // the canvas matches width and height halfway
     EXPECT_NEAR(b.x1 - b.x0, 320 * scale, 1);
     EXPECT_NEAR(b.y1 - b.y0, 50 * scale, 1);
@@ -85,7 +44,7 @@ TEST(AdShots, TheMenusBannerIsAtTheTopCentreClearOfTheMenuAt4by3And21by9) {
     for (const char* name : {"1", "7", "3", "2", "6", "Cash"}) {
       const nlohmann::json* menu = run.item(std::string("Canvas/MainMenuPanel/") + name);
       ASSERT_TRUE(menu) << name;
-      EXPECT_TRUE(b.apart(Play::box(*menu))) << name << " under the banner";
+      EXPECT_TRUE(b.apart(box(*menu))) << name << " under the banner";
     }
   }
 }
@@ -111,8 +70,8 @@ TEST(AdShots, AFullScreenAdCoversTheWindowUntilThePlayerClosesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Play run;
-    ASSERT_TRUE(play(c.width, c.height, c.frames, c.script, run));
+    Shot run;
+    ASSERT_TRUE(takeShot(c.width, c.height, c.frames, {}, c.script, run));
     const nlohmann::json* veil = run.item("AdScreen/FullScreen/AdVeil");
     EXPECT_EQ(veil != nullptr, c.covered);
     // The band under the game's bottom buttons: the bright hangar buttons, or the veil over them.
@@ -122,7 +81,7 @@ TEST(AdShots, AFullScreenAdCoversTheWindowUntilThePlayerClosesIt) {
       for (int x = 0; x < c.width; x += 4, ++n) band += run.luma(x, y);
     band /= n;
     if (c.covered) {
-      const Box v = Play::box(*veil);
+      const Box v = box(*veil);
       EXPECT_TRUE(v.x0 <= 0 && v.y0 <= 0 && v.x1 >= c.width && v.y1 >= c.height);
       EXPECT_LT(band, 40);
       EXPECT_TRUE(run.item("AdScreen/FullScreen/AdClose"));

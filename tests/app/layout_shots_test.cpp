@@ -4,69 +4,22 @@
 // are there, and the health bar is drawn where the layout says.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "kestrel_process.h"
-#include "support/temp_dir.h"
+#include "kestrel_shot.h"
 
 namespace kestrel::app {
 namespace {
 
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  nlohmann::json screen;              // {"width", "height"}
-  std::vector<nlohmann::json> items;  // {"object", "kind", "corners"}
-
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-  // Mean brightness of a band of the picture.
-  double luma(int x0, int y0, int x1, int y1) const {
-    double sum = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) sum += 0.299 * at(x, y)[0] + 0.587 * at(x, y)[1] + 0.114 * at(x, y)[2];
-    return sum / ((x1 - x0) * (y1 - y0));
-  }
-  const nlohmann::json* item(const std::string& object) const {
-    for (const auto& i : items)
-      if (i["object"] == object) return &i;
-    return nullptr;
-  }
-};
-
-bool takeShot(int w, int h, const std::string& script, Shot& shot) {
-  test::TempDir dir("kestrel-layout-shot");
-  std::vector<std::string> args = {"--scene",      "2",
-                                   "--level",      "1",
-                                   "--heli",       "0",
-                                   "--seed",       "1",
-                                   "--width",      std::to_string(w),
-                                   "--height",     std::to_string(h),
-                                   "--frames",     "20",
-                                   "--data-dir",   (dir / "data").string(),
-                                   "--screenshot", (dir / "shot.png").string(),
-                                   "--ui-layout",  (dir / "ui.jsonl").string()};
-  if (!script.empty()) {
-    test::writeFile(dir / "input.script", script);
-    args.insert(args.end(), {"--input", (dir / "input.script").string()});
-  }
-  const Result r = runKestrel(args);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  int channels = 0;
-  unsigned char* p = stbi_load((dir / "shot.png").c_str(), &shot.width, &shot.height, &channels, 3);
-  if (!p) return false;
-  shot.rgb.assign(p, p + static_cast<size_t>(shot.width) * shot.height * 3);
-  stbi_image_free(p);
-  std::istringstream lines(test::readFile(dir / "ui.jsonl").value_or(""));
-  std::string line;
-  if (!std::getline(lines, line)) return false;
-  shot.screen = nlohmann::json::parse(line);
-  while (std::getline(lines, line)) shot.items.push_back(nlohmann::json::parse(line));
-  return true;
+// Mean brightness of a band of the picture.
+double luma(const Shot& shot, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) sum += shot.luma(x, y);
+  return sum / ((x1 - x0) * (y1 - y0));
 }
 
 struct View {
@@ -100,19 +53,15 @@ TEST(LayoutShots, BriefingPlayAndPauseFitTheWindowAt4by3And16by9And21by9) {
       const View& screen = views[s];
       SCOPED_TRACE(std::string(screen.name) + " at " + std::to_string(w) + "x" + std::to_string(h));
       Shot& shot = shots[s];
-      ASSERT_TRUE(takeShot(w, h, screen.script, shot));
+      ASSERT_TRUE(takeShot(w, h, 20, {"--scene", "2", "--level", "1", "--heli", "0"}, screen.script, shot));
       ASSERT_EQ(shot.width, w);
       ASSERT_EQ(shot.height, h);
       EXPECT_EQ(shot.screen["width"], w);
-      for (const auto& item : shot.items)
-        for (const auto& c : item["corners"]) {
-          const double x = c[0], y = c[1];
-          EXPECT_TRUE(x >= -0.5 && x <= w + 0.5 && y >= -0.5 && y <= h + 0.5)
-              << item["object"] << " reaches (" << x << ", " << y << ")";
-        }
-      for (const std::string& object : screen.mustDraw) EXPECT_TRUE(shot.item(object)) << object << " drawn";
+      expectInsideWindow(shot, w, h);
+      for (const std::string& object : screen.mustDraw)
+        EXPECT_TRUE(shot.item(object, nullptr)) << object << " drawn";
       if (screen.veil) {
-        const nlohmann::json* veil = shot.item(screen.veil);
+        const nlohmann::json* veil = shot.item(screen.veil, nullptr);
         ASSERT_TRUE(veil);
         const auto& c = veil->at("corners");
         EXPECT_EQ(c[0], nlohmann::json::array({0, 0}));
@@ -125,14 +74,12 @@ TEST(LayoutShots, BriefingPlayAndPauseFitTheWindowAt4by3And16by9And21by9) {
     const int bands[4][4] = {{0, 0, w, bh}, {0, h - bh, w, h}, {0, 0, bw, h}, {w - bw, 0, w, h}};
     for (int s : {0, 2})
       for (const auto& b : bands)
-        EXPECT_LT(shots[s].luma(b[0], b[1], b[2], b[3]) + 10, play.luma(b[0], b[1], b[2], b[3]))
+        EXPECT_LT(luma(shots[s], b[0], b[1], b[2], b[3]) + 10, luma(play, b[0], b[1], b[2], b[3]))
             << views[s].name << " dims the band from (" << b[0] << ", " << b[1] << ") at " << w << "x" << h;
     // The health bar's green is on screen where the layout puts the slider.
-    const nlohmann::json* bar = play.item("Canvas/GamePlayPanel/HealthSlider");
+    const nlohmann::json* bar = play.item("Canvas/GamePlayPanel/HealthSlider", nullptr);
     ASSERT_TRUE(bar);
-    const auto& c = bar->at("corners");
-    const int cx = static_cast<int>((static_cast<double>(c[0][0]) + static_cast<double>(c[2][0])) / 2);
-    const int cy = static_cast<int>((static_cast<double>(c[0][1]) + static_cast<double>(c[2][1])) / 2);
+    const auto [cx, cy] = centre(*bar);
     ASSERT_TRUE(cx >= 0 && cx < w && cy >= 0 && cy < h) << "health bar centre (" << cx << ", " << cy << ")";
     const unsigned char* px = play.at(cx, cy);
     EXPECT_TRUE(px[1] > 150 && px[1] > px[0] + 60 && px[1] > px[2] + 40)

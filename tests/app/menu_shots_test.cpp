@@ -5,68 +5,25 @@
 // buttons are drawn, and a button's colour is on screen where the layout puts it.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "kestrel_process.h"
-#include "support/temp_dir.h"
+#include "kestrel_shot.h"
 
 namespace kestrel::app {
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  std::vector<nlohmann::json> items;  // {"object", "kind", "corners"}
-
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-  const nlohmann::json* item(const std::string& object, const char* kind = "quad") const {
-    for (const auto& i : items)
-      if (i["object"] == object && i["kind"] == kind) return &i;
-    return nullptr;
-  }
-  // The centre of an item's quad, in pixels.
-  std::pair<int, int> centre(const nlohmann::json& item) const {
-    const auto& c = item["corners"];
-    return {static_cast<int>((c[0][0].get<double>() + c[2][0].get<double>()) / 2),
-            static_cast<int>((c[0][1].get<double>() + c[2][1].get<double>()) / 2)};
-  }
-};
-
-// `scene` empty: the game's own start (the boot scene).
-bool shoot(int w, int h, const std::string& scene, const std::string& script, Picture& pic) {
-  test::TempDir dir("kestrel-menu-shot");
-  std::vector<std::string> args = {"--seed",       "1",
-                                   "--width",      std::to_string(w),
-                                   "--height",     std::to_string(h),
-                                   "--frames",     "20",
-                                   "--data-dir",   (dir / "data").string(),
-                                   "--screenshot", (dir / "shot.png").string(),
-                                   "--ui-layout",  (dir / "ui.jsonl").string()};
-  if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
-  if (!script.empty()) {
-    test::writeFile(dir / "input.script", script);
-    args.insert(args.end(), {"--input", (dir / "input.script").string()});
-  }
-  const Result r = runKestrel(args);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  int channels = 0;
-  unsigned char* p = stbi_load((dir / "shot.png").c_str(), &pic.width, &pic.height, &channels, 3);
-  if (!p) return false;
-  pic.rgb.assign(p, p + static_cast<size_t>(pic.width) * pic.height * 3);
-  stbi_image_free(p);
-  std::istringstream lines(test::readFile(dir / "ui.jsonl").value_or(""));
-  std::string line;
-  if (!std::getline(lines, line)) return false;  // the screen
-  while (std::getline(lines, line)) pic.items.push_back(nlohmann::json::parse(line));
-  return true;
+// `scene` empty: the game's own start (the boot scene). The menu writes nothing to standard error.
+bool shoot(int w, int h, const std::string& scene, const std::string& script, Shot& pic) {
+  std::vector<std::string> args;
+  if (!scene.empty()) args = {"--scene", scene};
+  const bool ok = takeShot(w, h, 20, args, script, pic);
+  EXPECT_EQ(pic.err, "");
+  return ok;
 }
 
 struct Screen {
@@ -104,7 +61,7 @@ TEST(MenuShots, MainMenuHangarAndLevelsAreDrawnInsideTheWindowAt4by3And16by9And2
   for (auto [w, h] : {std::pair{800, 600}, {1280, 720}, {2560, 1080}}) {
     for (const Screen& s : screens) {
       SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(w) + "x" + std::to_string(h));
-      Picture pic;
+      Shot pic;
       ASSERT_TRUE(shoot(w, h, s.scene, s.script, pic));
       ASSERT_EQ(pic.width, w);
       ASSERT_EQ(pic.height, h);
@@ -123,18 +80,13 @@ TEST(MenuShots, MainMenuHangarAndLevelsAreDrawnInsideTheWindowAt4by3And16by9And2
       EXPECT_GT(std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n))), 12) << "brightness spread";
       EXPECT_GE(colours.size(), 48u);
       // Everything inside the window; the screen's buttons among it.
-      for (const auto& item : pic.items)
-        for (const auto& c : item["corners"]) {
-          const double x = c[0], y = c[1];
-          EXPECT_TRUE(x >= -0.5 && x <= w + 0.5 && y >= -0.5 && y <= h + 0.5)
-              << item["object"] << " reaches (" << x << ", " << y << ")";
-        }
+      expectInsideWindow(pic, w, h);
       for (const std::string& b : s.buttons) EXPECT_TRUE(pic.item(b)) << b << " drawn";
       // The button's fill shows at its centre (no picture lies over it there):
       // its colour is strongly saturated, as the menu's buttons are and the scene is not.
       const nlohmann::json* button = pic.item(s.colourOf);
       ASSERT_TRUE(button);
-      auto [cx, cy] = pic.centre(*button);
+      auto [cx, cy] = centre(*button);
       ASSERT_TRUE(cx >= 0 && cx < w && cy >= 0 && cy < h);
       // Beside the caption: a quarter of the way in from the left edge.
       const auto& c = button->at("corners");
