@@ -9,17 +9,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "bench_args.h"
+#include "bench_run.h"
 #include "enemies_bare.h"
 #include "enemies_game.h"
 #include "enemies_scene.h"
-#include "result_capture.h"
 
 namespace kestrel::bench {
 namespace {
 
-constexpr double kGoal = 1.5;           // game frame / bare frame
-constexpr int kDefaultRepetitions = 3;  // the summary takes the median
+constexpr double kGoal = 1.5;  // game frame / bare frame
 
 constexpr const char* kGameFrame = "enemies_frame_game";
 constexpr const char* kBareFrame = "enemies_frame_bare";
@@ -67,7 +65,7 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
         out,
         "  frame of %d units and their shots: %.3f ms; the bare model on Bullet: %.3f ms; ratio %.2f "
         "(goal <= %.1f, %s)\n",
-        kUnits, *game * 1e3, *bare * 1e3, ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
+        kUnits, *game * 1e3, *bare * 1e3, ratio, kGoal, verdict(ratio <= kGoal));
   } else {
     std::fprintf(out, "  frame of %d units: n/a\n", kUnits);
   }
@@ -78,21 +76,15 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
 
 int main(int argc, char** argv) {
   using namespace kestrel::bench;
-  BenchArgs args;
-  benchArgs(argc, argv, kDefaultRepetitions, args);
-  int count = args.argc;
-  benchmark::Initialize(&count, args.argv.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.argv.data())) return 1;
-  benchmark::RegisterBenchmark(kGameFrame, gameFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kBareFrame, bareFrame)->Unit(benchmark::kMicrosecond);
-
-  ResultCapture results(*benchmark::CreateDefaultDisplayReporter());
-  benchmark::RunSpecifiedBenchmarks(&results);
-  benchmark::Shutdown();
-  // Before main returns, while the engine's own statics live.
-  gameField().reset();
-  bareField().reset();
-  if (args.listOnly) return 0;
-  printSummary(args.summaryToStderr ? stderr : stdout, results);
-  return 0;
+  BenchProgram program;
+  program.registerCases = [] {
+    benchmark::RegisterBenchmark(kGameFrame, gameFrame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kBareFrame, bareFrame)->Unit(benchmark::kMicrosecond);
+  };
+  program.release = [] {
+    gameField().reset();
+    bareField().reset();
+  };
+  program.printSummary = printSummary;
+  return runBenchProgram(argc, argv, program);
 }

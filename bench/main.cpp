@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "bench_run.h"
 #include "core_benchmarks.h"
 #include "idle_frame.h"
 #include "result_capture.h"
@@ -48,8 +49,6 @@ std::string nsText(std::optional<double> seconds, int per, const char* unit) {
   std::snprintf(text, sizeof text, "%.1f ns/%s", *seconds * 1e9 / per, unit);
   return text;
 }
-
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void printSummary(std::FILE* out, const ResultCapture& results, const IdleFrameAllocations& idle) {
   const auto plain = results.secondsPerIteration(kPlainLoop);

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_args.h"
+#include "bench_run.h"
 #include "physics_benchmarks.h"
 #include "physics_scene.h"
-#include "result_capture.h"
 
 namespace kestrel::bench {
 namespace {
@@ -22,9 +21,6 @@ namespace {
 constexpr double kRatioGoal = 1.2;         // ours / Bullet, every query
 constexpr double kGrowthGoal = 4;          // short ray, 10,000 boxes / 1,000 boxes
 constexpr double kProjectileGoalMs = 0.5;  // 1,000 short rays in one frame, one core
-constexpr int kDefaultRepetitions = 3;     // the summary takes the median
-
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 std::optional<double> seconds(const ResultCapture& r, const char* name, int boxes) {
   return r.secondsPerIteration(std::string(name) + "/" + std::to_string(boxes));
@@ -100,20 +96,9 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
 
 int main(int argc, char** argv) {
   using namespace kestrel::bench;
-  BenchArgs args;
-  benchArgs(argc, argv, kDefaultRepetitions, args);
-  const bool listOnly = args.listOnly;
-  const bool summaryToStderr = args.summaryToStderr;
-  int count = args.argc;
-  benchmark::Initialize(&count, args.argv.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.argv.data())) return 1;
-  registerPhysicsBenchmarks();
-
-  ResultCapture results(*benchmark::CreateDefaultDisplayReporter());
-  benchmark::RunSpecifiedBenchmarks(&results);
-  benchmark::Shutdown();
-  PhysicsScene::releaseAll();
-  if (listOnly) return 0;
-  printSummary(summaryToStderr ? stderr : stdout, results);
-  return 0;
+  BenchProgram program;
+  program.registerCases = registerPhysicsBenchmarks;
+  program.release = PhysicsScene::releaseAll;
+  program.printSummary = printSummary;
+  return runBenchProgram(argc, argv, program);
 }

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "bench_args.h"
+#include "bench_run.h"
 #include "game/game_components.h"
 #include "physics_scene.h"
 #include "platform/core/content.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
-#include "result_capture.h"
 #include "weapons/bullet_script.h"
 
 namespace kestrel::bench {
@@ -31,9 +30,8 @@ constexpr int kBoxes = 1000;
 constexpr int kShots = 1000;   // live projectiles in the frame, half of them bombs
 constexpr int kSpawns = 1000;  // spawned and destroyed per iteration
 constexpr float kFrame = 1.0f / 60;
-constexpr double kFrameGoal = 1.3;      // frame / bare rays
-constexpr double kSpawnGoalUs = 1.0;    // per bullet, spawn and destroy
-constexpr int kDefaultRepetitions = 3;  // the summary takes the median
+constexpr double kFrameGoal = 1.3;    // frame / bare rays
+constexpr double kSpawnGoalUs = 1.0;  // per bullet, spawn and destroy
 
 constexpr const char* kShotFrame = "shot_frame_game";
 constexpr const char* kShotRaysBullet = "shot_rays_bullet";
@@ -216,8 +214,6 @@ void spawnDestroy(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(world->objectCount());
 }
 
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
-
 void printSummary(std::FILE* out, const ResultCapture& r) {
   const auto frame = r.secondsPerIteration(kShotFrame);
   const auto rays = r.secondsPerIteration(kShotRaysBullet);
@@ -251,23 +247,17 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
 
 int main(int argc, char** argv) {
   using namespace kestrel::bench;
-  BenchArgs args;
-  benchArgs(argc, argv, kDefaultRepetitions, args);
-  int count = args.argc;
-  benchmark::Initialize(&count, args.argv.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.argv.data())) return 1;
-  benchmark::RegisterBenchmark(kShotFrame, shotFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kShotRaysBullet, shotRaysBullet)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kShotRaysOurs, shotRaysOurs)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kSpawnDestroy, spawnDestroy)->Unit(benchmark::kMicrosecond);
-
-  ResultCapture results(*benchmark::CreateDefaultDisplayReporter());
-  benchmark::RunSpecifiedBenchmarks(&results);
-  benchmark::Shutdown();
-  // Before main returns, while the engine's own statics live.
-  spawnWorld().reset();
-  PhysicsScene::releaseAll();
-  if (args.listOnly) return 0;
-  printSummary(args.summaryToStderr ? stderr : stdout, results);
-  return 0;
+  BenchProgram program;
+  program.registerCases = [] {
+    benchmark::RegisterBenchmark(kShotFrame, shotFrame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kShotRaysBullet, shotRaysBullet)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kShotRaysOurs, shotRaysOurs)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kSpawnDestroy, spawnDestroy)->Unit(benchmark::kMicrosecond);
+  };
+  program.release = [] {
+    spawnWorld().reset();
+    PhysicsScene::releaseAll();
+  };
+  program.printSummary = printSummary;
+  return runBenchProgram(argc, argv, program);
 }
