@@ -30,22 +30,15 @@ void EnemyBullet::Update() {
   GameObject* aim = Myplayer.get();
   if (aim) {
     const Vector3 goal = aim->transform().position();
-    if (IsGuidedBullet) {
+    if (IsGuidedBullet)
       t.lookAt(goal);
-    } else if (FireToPlayer) {
-      const Vector3 to = goal - t.position();
-      if (to.sqrMagnitude() > 1e-12f)
-        t.setRotation(slerp(t.rotation(), Quaternion::lookRotation(to), kTurnRate * dt));
-    }
+    else if (FireToPlayer)
+      enemyshot::turnToward(t, goal, kTurnRate * dt);
   }
-  const Vector3 forward = t.forward();
-  const Vector3 at = t.position() + forward * (speed * dt);
-  t.setPosition(at);
-  raycastLength = 3 * distance(at, PrevPos);
-  if (Physics::raycast(at, forward, raycastLength, hit, enemyshot::rayMask())) {
+  Vector3 at;
+  if (enemyshot::fly(t, speed, dt, PrevPos, at, raycastLength, hit)) {
     isMoving = false;
-    if (enemyshot::hitsPlayer(hit))
-      if (GameManager* gm = gameManager.get()) gm->SetDamageToPlayerHealth(kDamage);
+    enemyshot::strike(hit, gameManager.get(), kDamage);
     world().destroy(gameObject());
   }
   PrevPos = at;

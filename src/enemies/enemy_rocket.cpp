@@ -32,23 +32,16 @@ void EnemyRocket::Update() {
   Transform& t = transform();
   if (GameObject* aim = Myplayer.get()) {
     const Vector3 goal = aim->transform().position();
-    if (IsGuidedMissile) {
+    if (IsGuidedMissile)
       t.lookAt(goal);
-    } else {
-      const Vector3 to = goal - t.position();
-      if (to.sqrMagnitude() > 1e-12f)
-        t.setRotation(slerp(t.rotation(), Quaternion::lookRotation(to), kTurnRate * dt));
-    }
+    else
+      enemyshot::turnToward(t, goal, kTurnRate * dt);
   }
-  const Vector3 forward = t.forward();
-  const Vector3 at = t.position() + forward * (speed * dt);
-  t.setPosition(at);
-  raycastLength = 3 * distance(at, PrevPos);
-  if (Physics::raycast(at, forward, raycastLength, hit, enemyshot::rayMask())) {
+  Vector3 at;
+  if (enemyshot::fly(t, speed, dt, PrevPos, at, raycastLength, hit)) {
     isMoving = false;
     IsThereAnyHitPoint = true;
-    if (enemyshot::hitsPlayer(hit))
-      if (GameManager* gm = gameManager.get()) gm->SetDamageToPlayerHealth(kDamage);
+    enemyshot::strike(hit, gameManager.get(), kDamage);
     DestroyMissile();
     world().destroy(gameObject());
   } else {

@@ -1,5 +1,6 @@
 #include "enemies/exploding_projectile_enemy.h"
 
+#include "enemies/enemy_shot.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -27,11 +28,8 @@ void ExplodingProjectileEnemy::Update() {
   if (!Ismoving) return;
   Transform& t = transform();
   t.setPosition(t.position() + t.forward() * (kSpeed * dt));
-  if (GameObject* p = player.get()) {
-    const Vector3 to = p->transform().position() - t.position();
-    if (to.sqrMagnitude() > 1e-12f)
-      t.setRotation(slerp(t.rotation(), Quaternion::lookRotation(to), homingSensitivity * dt));
-  }
+  if (GameObject* p = player.get())
+    enemyshot::turnToward(t, p->transform().position(), homingSensitivity * dt);
 }
 
 void ExplodingProjectileEnemy::FixedUpdate() {
