@@ -30,7 +30,8 @@ namespace {
 
 using Enemy = EnemyAIScript::Enemy;
 
-// The kind's row under the mission's counter panel; -1 for kinds that are not counted.
+// The kind's row under the mission's counter panel (its counter in
+// kCounterRows); -1 for kinds that are not counted.
 int labelIndex(Enemy kind) {
   switch (kind) {
     case Enemy::Tank: return 0;
@@ -45,17 +46,9 @@ int labelIndex(Enemy kind) {
 }
 
 // The counter of a counted kind, else null.
-const int* counterOf(const ValuesSettingScript& v, Enemy kind) {
-  switch (kind) {
-    case Enemy::Tank: return &v.tanks;
-    case Enemy::WatchTower: return &v.checkposts;
-    case Enemy::Helicopter: return &v.enemyHeli;
-    case Enemy::PatrolBoat: return &v.PetrolBoats;
-    case Enemy::MedWarship: return &v.Medwarships;
-    case Enemy::BigWarship: return &v.Bigwarships;
-    case Enemy::Truck: return &v.Trucks;
-    default: return nullptr;
-  }
+int* counterOf(ValuesSettingScript& v, Enemy kind) {
+  const int row = labelIndex(kind);
+  return row < 0 ? nullptr : &(v.*kCounterRows[row]);
 }
 
 void writeLabel(Transform& rows, int index, int value) {
@@ -166,17 +159,9 @@ void EnemyAIScript::Start() {
 }
 
 bool EnemyAIScript::count(int n) {
-  ValuesSettingScript& v = *valuesSettingScript;
-  switch (CurrentEnemy) {
-    case Enemy::Tank: v.setNumberOfTanks(n); return true;
-    case Enemy::WatchTower: v.setNumberOfWatchTowers(n); return true;
-    case Enemy::Helicopter: v.setNumberOfEnemyHelis(n); return true;
-    case Enemy::PatrolBoat: v.setNumberOfPatrolBoats(n); return true;
-    case Enemy::MedWarship: v.setNumberOfMedWarships(n); return true;
-    case Enemy::BigWarship: v.setNumberOfBigWarships(n); return true;
-    case Enemy::Truck: v.SetNumberOfTrucks(n); return true;
-    default: return false;
-  }
+  int* counter = counterOf(*valuesSettingScript, CurrentEnemy);
+  if (counter) *counter += n;
+  return counter != nullptr;
 }
 
 void EnemyAIScript::UpDateEnemiesCounterText() {
@@ -186,7 +171,7 @@ void EnemyAIScript::UpDateEnemiesCounterText() {
   if (label < 0 && !carrier) return;
   const ValuesSettingScript& v = *valuesSettingScript;
   Transform& rows = gameManager->EnemiesCountingText->transform();
-  if (label >= 0) writeLabel(rows, label, *counterOf(v, CurrentEnemy));
+  if (label >= 0) writeLabel(rows, label, v.*kCounterRows[label]);
   if (carrier) writeLabel(rows, labelIndex(Enemy::Helicopter), v.enemyHeli);
 }
 
@@ -291,10 +276,7 @@ void EnemyAIScript::destroyUnit() {
   if (box) box->setEnabled(false);
   UpDateEnemiesCounterText();
 
-  const ValuesSettingScript& v = *valuesSettingScript;
-  if (v.tanks <= 0 && v.checkposts <= 0 && v.enemyHeli <= 0 && v.Trucks <= 0 && v.PetrolBoats <= 0 &&
-      v.Medwarships <= 0 && v.Bigwarships <= 0)
-    gm.IsGameComplete();
+  if (valuesSettingScript->allTargetsDestroyed()) gm.IsGameComplete();
 
   if (PathFollower* path = self.getComponent<PathFollower>()) {
     path->stop();

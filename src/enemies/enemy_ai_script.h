@@ -112,7 +112,7 @@ class EnemyAIScript : public Component {
 
  private:
   void findMission();
-  // Adds `n` to the kind's counter through its setter; false for a kind without one.
+  // Adds `n` to the kind's counter; false for a kind without one.
   bool count(int n);
   void destroyUnit();
   void launchCarriedHeli();

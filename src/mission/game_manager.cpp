@@ -1,5 +1,7 @@
 #include "mission/game_manager.h"
 
+#include <iterator>
+
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
 #include "mission/pref_keys.h"
@@ -252,10 +254,9 @@ void GameManager::ChangeControl() {
 void GameManager::EnableDisableEnemiesCounter() {
   show(EnemiesCountingText, true);
   const ValuesSettingScript& v = *valuesSettingScript;
-  const int counts[7] = {v.tanks,       v.checkposts,  v.enemyHeli, v.PetrolBoats,
-                         v.Medwarships, v.Bigwarships, v.Trucks};
   Transform& rows = EnemiesCountingText->transform();
-  for (int i = 0; i < 7; ++i) rows.getChild(i).gameObject().setActive(counts[i] > 0);
+  for (int i = 0; i < std::ssize(kCounterRows); ++i)
+    rows.getChild(i).gameObject().setActive(v.*kCounterRows[i] > 0);
 }
 
 void GameManager::EnableDisableMissileBtns(bool small, bool med, bool big) {

@@ -1,6 +1,7 @@
 #include "mission/values_setting_script.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "mission/game_manager.h"
 #include "mission/pref_keys.h"
@@ -22,6 +23,11 @@ void ValuesSettingScript::Awake() {
   PlayerHealth = 1000;
   totalHealth = 1000;
   gameManager = world().findObjectOfType<GameManager>();
+}
+
+bool ValuesSettingScript::allTargetsDestroyed() const {
+  return std::all_of(std::begin(kCounterRows), std::end(kCounterRows),
+                     [this](int ValuesSettingScript::*counter) { return this->*counter <= 0; });
 }
 
 void ValuesSettingScript::SetPlayerDamage(float Damage) {

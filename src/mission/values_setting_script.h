@@ -48,9 +48,18 @@ class ValuesSettingScript : public Component {
   int enemyHeli = 0;  // helicopters and fighter jets
   int Trucks = 0;
 
+  // No target left to destroy (a counter below 0 counts as none left).
+  bool allTargetsDestroyed() const;
+
  private:
   float totalHealth = 0;
   Ref<GameManager> gameManager;
 };
+
+// The counters in the order of the rows of the mission's counter panel.
+inline constexpr int ValuesSettingScript::*kCounterRows[] = {
+    &ValuesSettingScript::tanks,       &ValuesSettingScript::checkposts,  &ValuesSettingScript::enemyHeli,
+    &ValuesSettingScript::PetrolBoats, &ValuesSettingScript::Medwarships, &ValuesSettingScript::Bigwarships,
+    &ValuesSettingScript::Trucks};
 
 }  // namespace kestrel
