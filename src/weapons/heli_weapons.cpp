@@ -4,12 +4,10 @@
 
 #include "enemies/enemy_ai_script.h"
 #include "mission/game_manager.h"
-#include "mission/pref_keys.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
-#include "platform/prefs/preference_store.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/gui.h"
 #include "sound/sound_manager.h"
@@ -19,8 +17,6 @@
 
 namespace kestrel {
 namespace {
-
-bool soundOn() { return PreferenceStore::current().getInt(prefkeys::kSound) == 0; }
 
 void restart(const Ref<GameObject>& effect) {
   if (GameObject* g = effect.get()) {
@@ -89,8 +85,8 @@ void HeliWeapons::Update() {
       pointAtTarget(point);
       if (GameObject* bomb = BombTemplate.get())
         world().instantiate(*bomb, point.position(), point.rotation());
-      if (soundOn())
-        if (SoundManager* sound = soundManager.get()) sound->PlayBombFireSound();
+      // The sound manager checks the sound switch itself.
+      if (SoundManager* sound = soundManager.get()) sound->PlayBombFireSound();
     }
     restart(MuzzleFlash);
     _curBombReload = BombReloadTime;
@@ -155,8 +151,7 @@ GameObject& HeliWeapons::launchPoint(int side) const {
 
 Routine HeliWeapons::FireNumberOfBullets(float DelayTime) {
   for (size_t i = 0; i < FireBulletsPivot.size(); ++i) {
-    if (soundOn())
-      if (SoundManager* sound = soundManager.get()) sound->PlayBulletFireSound();
+    if (SoundManager* sound = soundManager.get()) sound->PlayBulletFireSound();
     Transform& muzzle = FireBulletsPivot[i]->transform();
     // The aim is read for every bullet: later bullets follow it.
     pointAtTarget(muzzle);
@@ -272,19 +267,19 @@ void HeliWeapons::EnemiesDetection() {
         tempAngle = off;
         AngleNumber = static_cast<int>(i);
       }
-      DrawTargetLockon(candidate->transform(), true, TargetLockOnTexture);
+      DrawTargetLockon(candidate->transform(), TargetLockOnTexture);
     }
   }
   if (AngleNumber >= 0) {
     GameObject& best = *TargetedObjects[AngleNumber];
-    DrawTargetLockon(best.transform(), true, TargetLockedTexture);
+    DrawTargetLockon(best.transform(), TargetLockedTexture);
     targetEnemy = best;
   } else {
     targetEnemy = nullptr;
   }
 }
 
-void HeliWeapons::DrawTargetLockon(Transform& aimtarget, bool locked, const Asset<Picture>& texture) {
+void HeliWeapons::DrawTargetLockon(Transform& aimtarget, const Asset<Picture>& texture) {
   CurrentCamera = MyCamera;
   Camera* camera = CurrentCamera.get();
   if (!camera || !camera->enabled() || !texture) return;
@@ -293,7 +288,6 @@ void HeliWeapons::DrawTargetLockon(Transform& aimtarget, bool locked, const Asse
   // Within 60 degrees of the view direction.
   if (dot(toUnit, view.forward()) <= 0.5f) return;
   const Vector3 p = camera->worldToScreenPoint(aimtarget.position());
-  if (!locked) return;
   const Picture& size = *TargetLockedTexture;
   const float w = static_cast<float>(size.width);
   const float h = static_cast<float>(size.height);

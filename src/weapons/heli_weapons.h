@@ -112,7 +112,7 @@ class HeliWeapons : public Component {
   Routine FireRockets();
   Routine SetObjectActive(Ref<GameObject> obj, float TimeDelay, bool SetTrue);
   void EnemiesDetection();
-  void DrawTargetLockon(Transform& aimtarget, bool locked, const Asset<Picture>& texture);
+  void DrawTargetLockon(Transform& aimtarget, const Asset<Picture>& texture);
 
   static void describe(TypeBuilder<HeliWeapons>& b);
 
