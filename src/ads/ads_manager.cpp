@@ -21,6 +21,14 @@ std::string decimal(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
 }
 
+// The production set has no rewarded unit: without one the manager keeps its own.
+void takeIdentifiers(AdsManager& m, const AdIdentifiers& ids, bool withRewarded) {
+  m.FirstNetworkBannerID = ids.banner;
+  m.FirstNetworkInterstitialID = ids.interstitial;
+  if (withRewarded) m.FirstNetworkRewardedID = ids.rewarded;
+  m.SecondNetworkGameID = ids.gameId;
+}
+
 bool takeFlag(bool& flag) {
   const bool was = flag;
   if (was) flag = false;
@@ -29,13 +37,7 @@ bool takeFlag(bool& flag) {
 
 }  // namespace
 
-AdsManager::AdsManager() {
-  const AdIdentifiers& test = AdSettings::current().test;
-  FirstNetworkBannerID = test.banner;
-  FirstNetworkInterstitialID = test.interstitial;
-  FirstNetworkRewardedID = test.rewarded;
-  SecondNetworkGameID = test.gameId;
-}
+AdsManager::AdsManager() { takeIdentifiers(*this, AdSettings::current().test, true); }
 
 AdsManager::AdsManager(const AdsManager& other)
     : Component(other),
@@ -75,19 +77,10 @@ void AdsManager::Awake() {
 
 void AdsManager::Start() {
   if (_instance.get() != this) return;
-  if (UseTestIDs) {
-    const AdIdentifiers& test = AdSettings::current().test;
-    FirstNetworkBannerID = test.banner;
-    FirstNetworkInterstitialID = test.interstitial;
-    FirstNetworkRewardedID = test.rewarded;
-    SecondNetworkGameID = test.gameId;
-  } else {
-    // No production rewarded unit: that one stays the scene's.
-    const AdIdentifiers& production = AdSettings::current().production;
-    FirstNetworkBannerID = production.banner;
-    FirstNetworkInterstitialID = production.interstitial;
-    SecondNetworkGameID = production.gameId;
-  }
+  if (UseTestIDs)
+    takeIdentifiers(*this, AdSettings::current().test, true);
+  else
+    takeIdentifiers(*this, AdSettings::current().production, false);
   AdNetworks::first().initialize([] {});
   RequestFirstNetworkInterstitial();
   if (!FirstNetworkRewardedID.empty()) RequestFirstNetworkRewardedVideo();
@@ -102,15 +95,10 @@ void AdsManager::OnDestroy() {
 
 // ---- banners --------------------------------------------------------------------
 
-void AdsManager::RequestFirstNetworkBanner() {
-  // The banner replaced is released, which takes it off the screen: a banner
-  // no handle reaches could never be hidden again.
-  bannerView = AdNetworks::first().createBanner(FirstNetworkBannerID, AdSize::Banner, AdPosition::Top);
-  bannerView->loadAd(AdRequest{});
-}
-
 void AdsManager::showBanner(AdPosition position, AdSize size) {
   if (bannerView) bannerView->hide();
+  // The banner replaced is released, which takes it off the screen: a banner
+  // no handle reaches could never be hidden again.
   bannerView = AdNetworks::first().createBanner(FirstNetworkBannerID, size, position);
   bannerView->loadAd(AdRequest{});
 }

@@ -109,7 +109,6 @@ class AdsManager : public Component {
   static void describe(TypeBuilder<AdsManager>& b);
 
  private:
-  void RequestFirstNetworkBanner();
   void RequestFirstNetworkInterstitial();
   void RequestFirstNetworkRewardedVideo();
   void RequestRewardBasedVideo();
