@@ -29,6 +29,7 @@ void MapMarker::Start() {
 
   GameObject& icon = world().createObject("Marker", &group.transform());
   UIRect& rect = icon.addComponent<UIRect>();
+  iconRect_ = rect;
   Image& image = icon.addComponent<Image>();
   markerImage = image;
   image.picture = markerSprite;
@@ -45,7 +46,7 @@ void MapMarker::Update() {
   MapCanvasController* map = MapCanvasController::Instance();
   if (!map) return;
   map->checkIn(*this);
-  UIRect& rect = *Ref<UIRect>(markerImage->gameObject().getComponent<UIRect>());
+  UIRect& rect = iconRect();
   // The size follows markerSize: a unit sets it as it enters play, which may
   // come after this marker made its icon.
   rect.size = {markerSize, markerSize};
@@ -63,9 +64,13 @@ bool MapMarker::isVisible() const { return markerImage->gameObject().activeSelf(
 
 Vector3 MapMarker::getPosition() const { return transform().position(); }
 
-void MapMarker::setLocalPos(Vector3 pos) {
-  UIRect& rect = *Ref<UIRect>(markerImage->gameObject().getComponent<UIRect>());
-  rect.localPosition = {pos.x, pos.y};
+void MapMarker::setLocalPos(Vector3 pos) { iconRect().localPosition = {pos.x, pos.y}; }
+
+UIRect& MapMarker::iconRect() {
+  GameObject& icon = markerImage->gameObject();
+  // Looked up again only if the icon is not the one made at start.
+  if (!iconRect_ || &iconRect_->gameObject() != &icon) iconRect_ = icon.getComponent<UIRect>();
+  return *iconRect_;
 }
 
 void MapMarker::setOpacity(float opacity) { markerImage->color = Color{1, 1, 1, opacity}; }

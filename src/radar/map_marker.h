@@ -10,6 +10,7 @@
 #include "platform/math/vector3.h"
 #include "platform/ui/image.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrel {
 
@@ -41,6 +42,11 @@ class MapMarker : public Component {
   void setOpacity(float opacity);
 
   static void describe(TypeBuilder<MapMarker>& b);
+
+ private:
+  // The icon's rectangle, read every frame.
+  UIRect& iconRect();
+  Ref<UIRect> iconRect_;
 };
 
 void registerRadarComponents(ComponentRegistry& registry);
