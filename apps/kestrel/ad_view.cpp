@@ -4,17 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "overlay_canvas.h"
 #include "platform/core/world.h"
 #include "platform/services/local_ad_screen.h"
-#include "platform/ui/canvas.h"
 
 namespace kestrel::app {
 namespace {
-
-constexpr Color rgba(int r, int g, int b, int a) {
-  return {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255,
-          static_cast<float>(a) / 255};
-}
 
 // Gold edges (the HUD's gold) mark everything that is an ad, not the game.
 constexpr Color kAdGold = rgba(0xff, 0xd7, 0x5a, 0xff);
@@ -29,15 +24,6 @@ constexpr Color kProgressBack = rgba(0x3a, 0x42, 0x4c, 0xff);
 constexpr Color kCloseFill = rgba(0xe8, 0xe8, 0xe8, 0xff);
 constexpr Color kCloseText = rgba(0x14, 0x14, 0x14, 0xff);
 constexpr float kBorder = 2, kBodyBorder = 3;
-
-UIRect& place(GameObject& object, Vector2 size, Vector2 anchorAndPivot, Vector2 position) {
-  UIRect& r = object.addComponent<UIRect>();
-  r.size = size;
-  r.setAnchor(anchorAndPivot);
-  r.pivot = anchorAndPivot;
-  r.localPosition = position;
-  return r;
-}
 
 Panel& fill(GameObject& object, Color color) {
   Panel& p = object.addComponent<Panel>();
@@ -98,12 +84,7 @@ void setActive(GameObject* o, bool on) {
 
 AdView::AdView(World& world) : world_(world) {
   World::CreationBatch batch(world);
-  GameObject& root = world.createObject("AdScreen");
-  world.dontDestroyOnLoad(root);
-  Canvas& canvas = root.addComponent<Canvas>();
-  canvas.referenceResolution = {1280, 720};
-  canvas.matchWidthOrHeight = 0.5f;
-  canvas.sortOrder = kSortOrder;
+  GameObject& root = makeOverlayCanvas(world, "AdScreen", kSortOrder);
   controls_ = root.addComponent<AdViewControls>();
   // Banners first, so a full-screen ad covers them as it covers the game.
   banners_ = world.createObject("Banners", &root.transform());
@@ -119,7 +100,7 @@ AdView::AdView(World& world) : world_(world) {
   veilButton.highlightedColor = veilButton.pressedColor = Color::white();  // it is not a control
 
   GameObject& body = world.createObject(kBody, &full.transform());
-  bodyRect_ = place(body, {kBodyWidth, kBodyHeight}, {0.5f, 0.5f}, {0, -10});
+  bodyRect_ = placeRect(body, {kBodyWidth, kBodyHeight}, {0.5f, 0.5f}, {0, -10});
   fill(body, kAdGold);
   clickable(body, root);
   GameObject& inner = world.createObject("Fill", &body.transform());
@@ -146,7 +127,7 @@ AdView::AdView(World& world) : world_(world) {
   fill(done, kAdGold);
 
   GameObject& close = world.createObject(kClose, &full.transform());
-  place(close, {kCloseWidth, kCloseHeight}, {1, 1}, {-kCloseMargin, -kCloseMargin});
+  placeRect(close, {kCloseWidth, kCloseHeight}, {1, 1}, {-kCloseMargin, -kCloseMargin});
   fill(close, kCloseFill);
   close_ = clickable(close, root);
   close_->highlightedColor = kAdGold;  // the arrow keys' choice shows

@@ -10,6 +10,7 @@
 #include "game/game_content.h"
 #include "helicopter/helicopter_controller.h"
 #include "log_sink.h"
+#include "mission/control_mode_link.h"
 #include "mission/game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -69,12 +70,7 @@ desktop::FlightMode flightMode(World& world, bool& flying) {
   if (!gm) return desktop::FlightMode::Buttons;
   flying = gm->CurrentGameState == GameManager::GameState::GamePlay;
   const HelicopterController* heli = gm->flownHelicopter();
-  if (!heli) return desktop::FlightMode::Buttons;
-  switch (heli->CurrentControl) {
-    case HelicopterController::Control::Joystick: return desktop::FlightMode::Joystick;
-    case HelicopterController::Control::Tilt: return desktop::FlightMode::Tilt;
-    default: return desktop::FlightMode::Buttons;
-  }
+  return heli ? controlModeOf(heli->CurrentControl) : desktop::FlightMode::Buttons;
 }
 
 // The front end's own sounds (the UI click), kept across scene loads.

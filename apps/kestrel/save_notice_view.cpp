@@ -1,19 +1,14 @@
 #include "save_notice_view.h"
 
+#include "overlay_canvas.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kestrel::app {
 namespace {
-
-constexpr Color rgba(int r, int g, int b, int a) {
-  return {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255,
-          static_cast<float>(a) / 255};
-}
 
 // The mission's failure panel's dark red, a little more solid: it sits over play.
 constexpr Color kPanelColor = rgba(0x3a, 0x0b, 0x0b, 0xe0);
@@ -22,41 +17,27 @@ constexpr Color kCauseColor = rgba(0xff, 0xd7, 0x5a, 0xff);  // the HUD's gold
 constexpr float kPadding = 6;
 constexpr float kTitleHeight = 30, kCauseHeight = 22;
 
-UIRect& place(GameObject& object, Vector2 size, Vector2 anchorAndPivot, Vector2 position) {
-  UIRect& r = object.addComponent<UIRect>();
-  r.size = size;
-  r.setAnchor(anchorAndPivot);
-  r.pivot = anchorAndPivot;
-  r.localPosition = position;
-  return r;
-}
-
 Color faded(Color c, float opacity) { return {c.r, c.g, c.b, c.a * opacity}; }
 
 }  // namespace
 
 SaveNoticeView::SaveNoticeView(World& world) {
   World::CreationBatch batch(world);
-  GameObject& root = world.createObject("SaveNotice");
-  world.dontDestroyOnLoad(root);
-  Canvas& canvas = root.addComponent<Canvas>();
-  canvas.referenceResolution = {1280, 720};
-  canvas.matchWidthOrHeight = 0.5f;
-  canvas.sortOrder = kSortOrder;
+  GameObject& root = makeOverlayCanvas(world, "SaveNotice", kSortOrder);
 
   GameObject& box = world.createObject("Panel", &root.transform());
-  panelRect_ = place(box, {kWidth, kHeight}, {0.5f, 1}, {0, -kTopMargin});
+  panelRect_ = placeRect(box, {kWidth, kHeight}, {0.5f, 1}, {0, -kTopMargin});
   panel_ = box.addComponent<Panel>();
 
   GameObject& title = world.createObject("Title", &box.transform());
-  titleRect_ = place(title, {kWidth - 2 * kPadding, kTitleHeight}, {0.5f, 1}, {0, -kPadding});
+  titleRect_ = placeRect(title, {kWidth - 2 * kPadding, kTitleHeight}, {0.5f, 1}, {0, -kPadding});
   title_ = title.addComponent<Text>();
   title_->text = SaveNotice::kTitle;
   title_->fontSize = kTitleSize;
   title_->alignment = TextAlignment::MiddleCenter;
 
   GameObject& cause = world.createObject("Cause", &box.transform());
-  place(cause, {kWidth - 2 * kPadding, kCauseHeight}, {0.5f, 0}, {0, kPadding});
+  placeRect(cause, {kWidth - 2 * kPadding, kCauseHeight}, {0.5f, 0}, {0, kPadding});
   cause_ = cause.addComponent<Text>();
   cause_->fontSize = kCauseSize;
   cause_->alignment = TextAlignment::MiddleCenter;

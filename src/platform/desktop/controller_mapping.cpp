@@ -133,9 +133,8 @@ std::vector<ControlLabel> controllerLabels(std::span<const PadBinding> pad) {
 
 Vector2 stickWithDeadZone(Vector2 stick, float deadZone) { return TouchJoystick::axesFor(stick, deadZone); }
 
-PadOutput mapPad(const PadState& pad, FlightMode flightMode, bool flying, std::span<const PadBinding> table) {
+PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying, std::span<const PadBinding> table) {
   PadOutput out;
-  const ControlMode mode = controlModeOf(flightMode);
   const Vector2 sticks[2] = {stickWithDeadZone(pad.leftStick), stickWithDeadZone(pad.rightStick)};
   Vector2 tiltBy[2];
   int tiltOrder[2] = {-1, -1};  // the sticks in the order the table first tilts by them

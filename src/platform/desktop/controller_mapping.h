@@ -90,11 +90,6 @@ inline constexpr float kStickDeadZone = 0.2f;  // worn sticks rest a little off 
 inline constexpr float kStickKeyThreshold = 0.5f;
 inline constexpr float kTriggerThreshold = 0.5f;
 
-// The engine's name for the front end's mode (the same three, in the same order).
-constexpr ControlMode controlModeOf(FlightMode mode) {
-  return static_cast<ControlMode>(static_cast<int>(mode));
-}
-
 // `flying`: the mission is in play, so A climbs instead of clicking UI buttons.
 PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying,
                  std::span<const PadBinding> table = defaultPadBindings());

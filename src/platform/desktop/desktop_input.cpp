@@ -81,6 +81,10 @@ bool DesktopInput::keyboardHoldsButton(std::string_view button) const {
                      [&](const auto& k) { return k.second.fireButton && button == k.second.fireButton; });
 }
 
+bool DesktopInput::mouseHolds(std::string_view button) const {
+  return mouseFiring_ && button == mouseFiring_;
+}
+
 void DesktopInput::heldDirections(bool (&stick)[4], bool (&tilt)[4]) const {
   std::fill(std::begin(stick), std::end(stick), false);
   std::fill(std::begin(tilt), std::end(tilt), false);
@@ -116,8 +120,7 @@ void DesktopInput::key(int32_t sdlKey, bool down) {
   keysHeld_.erase(it);
   for (int code : held.codes)
     if (!keyboardHolds(code)) Input::setKey(code, false);
-  if (held.fireButton && !keyboardHoldsButton(held.fireButton) &&
-      !(mouseFiring_ && std::string_view(mouseFiring_) == held.fireButton))
+  if (held.fireButton && !keyboardHoldsButton(held.fireButton) && !mouseHolds(held.fireButton))
     Input::setButton(held.fireButton, false);
 }
 
@@ -255,9 +258,7 @@ void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<con
   for (int k : keys)
     if (!contains(padKeys_, k)) Input::setKey(k, true);
   for (const char* b : padButtons_)
-    if (!contains(buttons, b) && !keyboardHoldsButton(b) &&
-        !(mouseFiring_ && std::string_view(mouseFiring_) == b))
-      Input::setButton(b, false);
+    if (!contains(buttons, b) && !keyboardHoldsButton(b) && !mouseHolds(b)) Input::setButton(b, false);
   for (const char* b : buttons)
     if (!contains(padButtons_, b)) Input::setButton(b, true);
   padKeys_ = keys;
@@ -265,7 +266,7 @@ void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<con
 }
 
 void DesktopInput::update(World& world, FlightMode mode, bool flying, int windowWidth, int windowHeight) {
-  mode_ = controlModeOf(mode);
+  mode_ = mode;
   flying_ = flying;
   bool stickKeys[4], tiltKeys[4];
   heldDirections(stickKeys, tiltKeys);

@@ -84,6 +84,7 @@ class DesktopInput {
   void navigate(World& world, int32_t sdlKey);
   bool keyboardHolds(int code) const;
   bool keyboardHoldsButton(std::string_view button) const;
+  bool mouseHolds(std::string_view button) const;
   void heldDirections(bool (&stick)[4], bool (&tilt)[4]) const;
   void pointerDown(World& world, int pointer, Vector2 pixels);
   void pointerUp(World& world, int pointer, Vector2 pixels);
