@@ -36,25 +36,23 @@ constexpr NamedKey kDisplayNames[] = {
     {"Enter", keycode::kReturn},
     {"Esc", keycode::kEscape},
     {"Space", keycode::kSpace},
-    {"Delete", 127},
+    {"Delete", keycode::kDelete},
     {"Left Shift", keycode::kLeftShift},
     {"Right Shift", keycode::kRightShift},
     {"Left Ctrl", keycode::kLeftControl},
-    {"Right Ctrl", 305},
-    {"Right Alt", 307},
-    {"Left Alt", 308},
+    {"Right Ctrl", keycode::kRightControl},
+    {"Right Alt", keycode::kRightAlt},
+    {"Left Alt", keycode::kLeftAlt},
     {"Up arrow", keycode::kUpArrow},
     {"Down arrow", keycode::kDownArrow},
     {"Right arrow", keycode::kRightArrow},
     {"Left arrow", keycode::kLeftArrow},
-    {"Insert", 277},
-    {"Home", 278},
-    {"End", 279},
-    {"Page Up", 280},
-    {"Page Down", 281},
+    {"Insert", keycode::kInsert},
+    {"Home", keycode::kHome},
+    {"End", keycode::kEnd},
+    {"Page Up", keycode::kPageUp},
+    {"Page Down", keycode::kPageDown},
 };
-
-constexpr int kF1 = 282, kF12 = 293;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -105,7 +103,7 @@ std::string keyDisplayName(int code) {
     if (key.code == code) return std::string(key.name);
   if (code >= 'a' && code <= 'z') return std::string(1, static_cast<char>(code - 'a' + 'A'));
   if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
-  if (code >= kF1 && code <= kF12) return "F" + std::to_string(code - kF1 + 1);
+  if (code >= keycode::kF1 && code <= keycode::kF12) return "F" + std::to_string(code - keycode::kF1 + 1);
   return "Key " + std::to_string(code);
 }
 

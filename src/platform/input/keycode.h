@@ -9,6 +9,10 @@ inline constexpr int kNone = -1;  // never held; setKey refuses negative codes
 inline constexpr int kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27, kSpace = 32;
 inline constexpr int kRightShift = 303, kLeftShift = 304, kLeftControl = 306;
 inline constexpr int kUpArrow = 273, kDownArrow = 274, kRightArrow = 275, kLeftArrow = 276;
+inline constexpr int kDelete = 127, kRightControl = 305, kRightAlt = 307, kLeftAlt = 308;
+inline constexpr int kInsert = 277, kHome = 278, kEnd = 279, kPageUp = 280, kPageDown = 281;
+inline constexpr int kKeypad0 = 256, kKeypadEnter = 271;  // keypad 1..9 follow 0
+inline constexpr int kF1 = 282, kF12 = 293;               // F2..F11 between
 
 // 'a'..'z' or 'A'..'Z' -> 97..122; anything else -> kNone.
 constexpr int letter(char c) {
