@@ -467,12 +467,16 @@ void World::runDelayedCalls() {
 
 void World::schedule(const DelayedCall& call) {
   if (delayed_.size() >= compactAt_) {
-    std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
-    std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
+    dropCallsOfGone();
     compactAt_ = std::max<size_t>(64, delayed_.size() * 2);
   }
   delayed_.push_back(call);
   std::push_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
+}
+
+void World::dropCallsOfGone() {
+  std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
+  std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
 }
 
 void World::invoke(Component& c, std::string_view method, float delay, float repeat) {
@@ -652,8 +656,7 @@ void World::clear(bool keepPersistent) {
   if (!keepPersistent) {
     delayed_.clear();
   } else {
-    std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
-    std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
+    dropCallsOfGone();
   }
   sweep();
   if (!keepPersistent) {
@@ -661,8 +664,7 @@ void World::clear(bool keepPersistent) {
       if (r.handle) r.handle.destroy();
     routines_.clear();
   }
-  std::erase_if(delayed_, [](const DelayedCall& d) { return ObjectTable::resolve(d.target) == nullptr; });
-  std::make_heap(delayed_.begin(), delayed_.end(), later<DelayedCall>);
+  dropCallsOfGone();
 }
 
 // ---- scenes --------------------------------------------------------------------------

@@ -225,6 +225,7 @@ class World {
   // doubled since it last did, so their cost stays a constant per call.
   size_t compactAt_ = 64;
   void schedule(const DelayedCall& call);
+  void dropCallsOfGone();  // the calls whose target is gone, then the heap made again
   // Scratch of instantiate, kept so that a copy allocates only what it keeps.
   std::vector<std::pair<ObjectId, Object*>> cloneMap_;
   std::vector<Component*> cloneList_;

@@ -95,6 +95,7 @@ struct BodyEntry {
 struct TransformMirror {
   std::vector<ColliderEntry*> colliders;
   BodyEntry* body = nullptr;
+  bool empty() const { return colliders.empty() && !body; }
 };
 
 // A touching pair, a.serial < b.serial.

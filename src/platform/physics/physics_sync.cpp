@@ -79,9 +79,16 @@ void clearMoved(PhysicsState& s) {
   s.moved.clear();
 }
 
+// The first collider or body on a Transform starts its move log.
+TransformMirror& mirrorOf(PhysicsState& s, Transform* t) {
+  TransformMirror& m = s.mirrors[t];
+  if (m.empty()) t->setMoveLog(&s.moved, &m);
+  return m;
+}
+
 // A Transform nothing mirrors any more stops logging its moves.
 void forget(PhysicsState& s, std::unordered_map<Transform*, TransformMirror>::iterator it) {
-  if (!it->second.colliders.empty() || it->second.body) return;
+  if (!it->second.empty()) return;
   it->first->setMoveLog(nullptr, nullptr);
   s.mirrors.erase(it);
 }
@@ -125,11 +132,7 @@ void syncForQuery(PhysicsState& s) {
   s.moved.clear();
 }
 
-void mirror(PhysicsState& s, ColliderEntry& e) {
-  TransformMirror& m = s.mirrors[e.transform];
-  if (m.colliders.empty() && !m.body) e.transform->setMoveLog(&s.moved, &m);
-  m.colliders.push_back(&e);
-}
+void mirror(PhysicsState& s, ColliderEntry& e) { mirrorOf(s, e.transform).colliders.push_back(&e); }
 
 void unmirror(PhysicsState& s, ColliderEntry& e) {
   auto it = s.mirrors.find(e.transform);
@@ -138,11 +141,7 @@ void unmirror(PhysicsState& s, ColliderEntry& e) {
   forget(s, it);
 }
 
-void mirror(PhysicsState& s, BodyEntry& b) {
-  TransformMirror& m = s.mirrors[b.transform];
-  if (m.colliders.empty() && !m.body) b.transform->setMoveLog(&s.moved, &m);
-  m.body = &b;
-}
+void mirror(PhysicsState& s, BodyEntry& b) { mirrorOf(s, b.transform).body = &b; }
 
 void unmirror(PhysicsState& s, BodyEntry& b) {
   auto it = s.mirrors.find(b.transform);

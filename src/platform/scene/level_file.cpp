@@ -21,7 +21,33 @@ constexpr int kMaxScatterCount = 5000;
 constexpr float kGroundPathStep = 8;
 
 bool checkKeys(SceneBuilder& b, const nlohmann::json& o, std::initializer_list<const char*> keys,
-               const std::string& where);
+               const std::string& where) {
+  bool ok = true;
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    bool known = false;
+    for (const char* k : keys) known |= it.key() == k;
+    if (!known) {
+      std::string list;
+      for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+      b.error(where, "unknown key \"" + it.key() + "\"; one of: " + list);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The child of `parent` named `name` (a name, not a path), else null.
+GameObject* childNamed(Transform& parent, const std::string& name) {
+  for (int i = 0; i < parent.childCount(); ++i)
+    if (GameObject& c = parent.getChild(i).gameObject(); c.name() == name) return &c;
+  return nullptr;
+}
+
+// The terrain's height under `local` (a point of the level's frame), as a height in that frame.
+float groundBelow(const Terrain& terrain, const Transform& frame, Vector3 local) {
+  const Vector3 w = frame.transformPoint(local);
+  return terrain.heightAt(w.x, w.z) - frame.position().y;
+}
 
 // A point of the ground plane written [x, z].
 bool readPoint2(const nlohmann::json& v, Vector2& out, std::string& why) {
@@ -60,15 +86,10 @@ bool readRange(const nlohmann::json& v, float& lo, float& hi, std::string& why) 
 const Terrain* SceneBuilder::terrain() { return world_.findObjectOfType<Terrain>(); }
 
 std::string SceneBuilder::freeName(GameObject& parent, const std::string& base) {
-  auto taken = [&](const std::string& n) {
-    for (int i = 0; i < parent.transform().childCount(); ++i)
-      if (parent.transform().getChild(i).gameObject().name() == n) return true;
-    return false;
-  };
   int& next = nameCounters_[&parent][base];
   std::string name;
   do name = base + std::to_string(++next);
-  while (taken(name));
+  while (childNamed(parent.transform(), name));
   return name;
 }
 
@@ -110,26 +131,6 @@ void SceneBuilder::buildLevel(GameObject& level, const std::string& name, const 
   each("scatter", [&](const json& r, const std::string& entry) { scatterRule(level, r, name, entry); });
   --depth_;
 }
-
-namespace {
-
-bool checkKeys(SceneBuilder& b, const nlohmann::json& o, std::initializer_list<const char*> keys,
-               const std::string& where) {
-  bool ok = true;
-  for (auto it = o.begin(); it != o.end(); ++it) {
-    bool known = false;
-    for (const char* k : keys) known |= it.key() == k;
-    if (!known) {
-      std::string list;
-      for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
-      b.error(where, "unknown key \"" + it.key() + "\"; one of: " + list);
-      ok = false;
-    }
-  }
-  return ok;
-}
-
-}  // namespace
 
 void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string& file,
                              const std::string& entry) {
@@ -175,8 +176,7 @@ void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string
   const float lift = at.y;
   if (onGround) {
     if (const Terrain* t = terrain()) {
-      const Vector3 w = level.transform().transformPoint(at);
-      at.y = t->heightAt(w.x, w.z) - level.transform().position().y + lift;
+      at.y = groundBelow(*t, level.transform(), at) + lift;
     } else {
       error(where + ": ground", "the scene has no terrain to stand on; placed at the height given");
     }
@@ -187,12 +187,10 @@ void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string
       error(where + ": name", "expected a name");
     } else {
       name = n->get<std::string>();
-      for (int i = 0; i < level.transform().childCount(); ++i)
-        if (level.transform().getChild(i).gameObject().name() == name) {
-          error(where + ": name", "another object of this level is named \"" + name + "\"");
-          name = freeName(level, name);
-          break;
-        }
+      if (childNamed(level.transform(), name)) {
+        error(where + ": name", "another object of this level is named \"" + name + "\"");
+        name = freeName(level, name);
+      }
     }
   }
   if (name.empty()) name = freeName(level, tplName);
@@ -216,7 +214,7 @@ void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string
             why.empty() ? "expected a factor above 0 or [x, y, z], got " + describe(*s) : why);
   }
   if (auto set = u.find("set"); set != u.end()) applySettings(g, *set, where);
-  if (auto p = u.find("path"); p != u.end()) setPath(g, *p, onGround, lift, where);
+  if (auto p = u.find("path"); p != u.end()) setPath(g, level.transform(), *p, onGround, lift, where);
   if (auto a = u.find("active"); a != u.end()) {
     if (a->is_boolean())
       g.setActive(a->get<bool>());
@@ -278,7 +276,7 @@ void SceneBuilder::applySettings(GameObject& unit, const json& set, const std::s
   }
 }
 
-void SceneBuilder::setPath(GameObject& unit, const json& path, bool onGround, float lift,
+void SceneBuilder::setPath(GameObject& unit, Transform& level, const json& path, bool onGround, float lift,
                            const std::string& where) {
   auto* follower = unit.getComponent<PathFollower>();
   if (!follower) {
@@ -289,12 +287,9 @@ void SceneBuilder::setPath(GameObject& unit, const json& path, bool onGround, fl
     error(where + ": path", "expected a list of points [x, z] or [x, y, z]");
     return;
   }
-  Transform* level = unit.transform().parent();
   const Terrain* ground = onGround ? terrain() : nullptr;
   auto height = [&](Vector2 p) {
-    if (!ground) return lift;
-    const Vector3 w = level ? level->transformPoint(Vector3(p.x, 0, p.y)) : Vector3(p.x, 0, p.y);
-    return ground->heightAt(w.x, w.z) - (level ? level->position().y : 0) + lift;
+    return ground ? groundBelow(*ground, level, Vector3(p.x, 0, p.y)) + lift : lift;
   };
   std::vector<Vector3> corners;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -325,9 +320,9 @@ void SceneBuilder::setPath(GameObject& unit, const json& path, bool onGround, fl
       points.emplace_back(q.x, height(q), q.y);
     }
   }
-  if (level) levelPaths_[&level->gameObject()].push_back(points);
+  levelPaths_[&level.gameObject()].push_back(points);
   follower->points.clear();
-  for (const Vector3& p : points) follower->points.push_back(level ? level->transformPoint(p) : p);
+  for (const Vector3& p : points) follower->points.push_back(level.transformPoint(p));
 }
 
 void SceneBuilder::scatterRule(GameObject& level, const json& r, const std::string& file,
@@ -514,18 +509,10 @@ void SceneBuilder::scatterRule(GameObject& level, const json& r, const std::stri
   if (rule.ground && !ground) fail("ground", "the scene has no terrain to stand on");
   if (bad) return;
 
-  GameObject* group = nullptr;
-  for (int i = 0; i < level.transform().childCount() && !group; ++i)
-    if (level.transform().getChild(i).gameObject().name() == groupName)
-      group = &level.transform().getChild(i).gameObject();
+  GameObject* group = childNamed(level.transform(), groupName);
   if (!group) group = &world_.createObject(groupName, &level.transform());
 
-  Transform& frame = level.transform();
-  const float base = frame.position().y;
-  auto heightAt = [&](float x, float z) {
-    const Vector3 w = frame.transformPoint(Vector3(x, 0, z));
-    return ground->heightAt(w.x, w.z) - base;
-  };
+  auto heightAt = [&](float x, float z) { return groundBelow(*ground, level.transform(), Vector3(x, 0, z)); };
   const std::vector<ScatterSpot> spots = scatter(rule, heightAt);
   for (const ScatterSpot& s : spots) {
     const GameObject& tpl = *templates[static_cast<size_t>(s.templateIndex)];

@@ -80,7 +80,8 @@ class SceneBuilder {
   void buildLevel(GameObject& level, const std::string& name, const std::string& from);
   void placeUnit(GameObject& level, const json& entry, const std::string& file, const std::string& entryName);
   void applySettings(GameObject& unit, const json& set, const std::string& where);
-  void setPath(GameObject& unit, const json& path, bool onGround, float lift, const std::string& where);
+  void setPath(GameObject& unit, Transform& level, const json& path, bool onGround, float lift,
+               const std::string& where);
   void scatterRule(GameObject& level, const json& rule, const std::string& file,
                    const std::string& entryName);
   // A name for a new child of `level`: `wanted` if given and free, else the
