@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/stack_layout.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
@@ -23,6 +24,7 @@ void registerUiComponents(ComponentRegistry& registry) {
   registry.add<Button>();
   registry.add<ControlsHelp>();
   registry.add<ClickNote>();
+  registry.add<StackLayout>();
 }
 
 }  // namespace kestrel

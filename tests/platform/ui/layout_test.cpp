@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/services/settings.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/safe_area.h"
+#include "platform/ui/stack_layout.h"
 #include "ui_fixture.h"
 
 namespace kestrel::test {
@@ -230,6 +232,32 @@ TEST_F(LayoutTest, TheTurnAloneIsThePlacementsTurn) {
   EXPECT_FLOAT_EQ(uiTurn(icon), -44.75f);
   EXPECT_FLOAT_EQ(uiTurn(veil), 3);
   EXPECT_FLOAT_EQ(uiTurn(child), 21.5f);
+}
+
+TEST_F(LayoutTest, AStackClosesTheGapsOfHiddenRows) {
+  GameObject& list = rect("List", canvas("Canvas"), {200, 300});
+  list.addComponent<StackLayout>().spacing = 2;
+  const float heights[] = {26, 40, 26, 10};
+  std::vector<UIRect*> rows;
+  for (float h : heights)
+    rows.push_back(rect("Row", list, {180, h}, {15, -999}, {0.5f, 1}, {0.5f, 1}).getComponent<UIRect>());
+  world.createObject("NoRect", &list.transform());  // passed over
+  auto ys = [&] {
+    std::vector<float> out;
+    for (UIRect* r : rows) out.push_back(r->localPosition.y);
+    return out;
+  };
+
+  rows[1]->gameObject().setActive(false);
+  step();
+  EXPECT_EQ(ys(), (std::vector<float>{0, -999, -28, -56})) << "a hidden row keeps its place and takes none";
+  EXPECT_EQ(rows[3]->localPosition.x, 15) << "x is the row's own";
+  EXPECT_EQ(rows[2]->screenRect().y, rows[0]->screenRect().y + 28);
+
+  rows[1]->gameObject().setActive(true);
+  rows[0]->gameObject().setActive(false);
+  step();
+  EXPECT_EQ(ys(), (std::vector<float>{0, 0, -42, -70})) << "a row shown again moves the rest down";
 }
 
 TEST(ScreenOrigin, FlipsBetweenBottomLeftAndTopLeft) {
