@@ -58,6 +58,17 @@ float brackets(float x, float y, float c, float h, float arm, float half) {
   return unite(horizontal, vertical);
 }
 
+// Writes `px` (w x h, RGBA) as dir/name.png and says so.
+bool savePng(const std::string& dir, const char* name, int w, int h, const std::vector<std::uint8_t>& px) {
+  const std::string path = dir + "/" + name + ".png";
+  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+    std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s %d x %d\n", path.c_str(), w, h);
+  return true;
+}
+
 bool write(const std::string& dir, const char* name, int w, int h, Rgb color, const Shape& shape) {
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y) {
@@ -71,13 +82,7 @@ bool write(const std::string& dir, const char* name, int w, int h, Rgb color, co
       p[3] = static_cast<std::uint8_t>(coverage * 255 + 0.5f);
     }
   }
-  const std::string path = dir + "/" + name + ".png";
-  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
-    std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
-    return false;
-  }
-  std::printf("%s %d x %d\n", path.c_str(), w, h);
-  return true;
+  return savePng(dir, name, w, h, px);
 }
 
 // Pictures of several colours: layers painted over each other, bottom first,
@@ -110,13 +115,7 @@ bool writeLayers(const std::string& dir, const char* name, int w, int h, const s
       p[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
     }
   }
-  const std::string path = dir + "/" + name + ".png";
-  if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
-    std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
-    return false;
-  }
-  std::printf("%s %d x %d\n", path.c_str(), w, h);
-  return true;
+  return savePng(dir, name, w, h, px);
 }
 
 // A triangle (corners in either order): the largest distance to its edges'
