@@ -13,6 +13,7 @@
 #include "mission/control_mode_link.h"
 #include "mission/control_mode_note.h"
 #include "mission/game_manager.h"
+#include "mission/level_check.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "props/lighthouse.h"
@@ -43,6 +44,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   // The mission's explanations of the control modes (they read the flown helicopter).
   registry.add<ControlModeLink>();
   registry.add<ControlModeNote>();
+  // A level file the mission could never finish is a load error.
+  registerLevelChecks();
 }
 
 }  // namespace kestrel

@@ -1,7 +1,10 @@
 // Level files: what one level holds, placed from templates under the object
 // that names the file (see scene_loader.h for the format).
 
+#include "platform/scene/level_file.h"
+
 #include <cmath>
+#include <map>
 
 #include "platform/core/log.h"
 #include "platform/math/quaternion.h"
@@ -81,9 +84,27 @@ bool readRange(const nlohmann::json& v, float& lo, float& hi, std::string& why) 
   return true;
 }
 
+std::map<std::string, LevelCheck>& levelChecks() {
+  static std::map<std::string, LevelCheck> checks;
+  return checks;
+}
+
 }  // namespace
 
-const Terrain* SceneBuilder::terrain() { return world_.findObjectOfType<Terrain>(); }
+void setLevelCheck(const std::string& name, LevelCheck check) {
+  if (check)
+    levelChecks()[name] = std::move(check);
+  else
+    levelChecks().erase(name);
+}
+
+// The level's own terrain first: a level is built inactive, so the world's
+// search would pass it by and stand its units on another level's hills.
+const Terrain* SceneBuilder::terrain(const GameObject& level) {
+  for (int i = 0; i < level.transform().childCount(); ++i)
+    if (const auto* t = level.transform().getChild(i).gameObject().getComponent<Terrain>()) return t;
+  return world_.findObjectOfType<Terrain>();
+}
 
 std::string SceneBuilder::freeName(GameObject& parent, const std::string& base) {
   int& next = nameCounters_[&parent][base];
@@ -106,13 +127,18 @@ void SceneBuilder::buildLevel(GameObject& level, const std::string& name, const 
   }
   for (auto it = doc->begin(); it != doc->end(); ++it) {
     const std::string& k = it.key();
-    if (k != "include" && k != "objects" && k != "units" && k != "scatter")
-      error(name, "unknown key \"" + k + "\"; a level has include, objects, units and scatter");
+    if (k != "include" && k != "environment" && k != "terrain" && k != "objects" && k != "units" &&
+        k != "scatter")
+      error(name, "unknown key \"" + k +
+                      "\"; a level has include, environment, terrain, objects, units and scatter");
   }
   includeList(*doc, name);
   // Copies are made as they are placed: the new templates' references first.
   resolve(true);
   ++depth_;
+  // The setting first: the units stand on this level's own ground.
+  setting(level, *doc, "environment", "Environment", name);
+  setting(level, *doc, "terrain", "Terrain", name);
   auto each = [&](const char* key, auto&& build) {
     auto list = doc->find(key);
     if (list == doc->end()) return;
@@ -130,6 +156,33 @@ void SceneBuilder::buildLevel(GameObject& level, const std::string& name, const 
   // Scenery last: its keep-out zones may follow the units' paths.
   each("scatter", [&](const json& r, const std::string& entry) { scatterRule(level, r, name, entry); });
   --depth_;
+  for (const auto& [check, run] : levelChecks())
+    if (std::string problem = run(level); !problem.empty()) error(name, problem);
+}
+
+void SceneBuilder::setting(GameObject& level, const json& doc, const char* key, const char* type,
+                           const std::string& file) {
+  auto s = doc.find(key);
+  if (s == doc.end()) return;
+  if (!s->is_object()) {
+    error(file + ": " + key, "expected an object of the " + std::string(type) + "'s fields");
+    return;
+  }
+  // Written as a scene object of one component, so its fields are checked as in a scene.
+  json fields = *s;
+  json o = {{"name", type}};
+  if (auto h = fields.find("height"); h != fields.end()) {
+    if (std::string(key) != "terrain") {
+      error(file + ": " + key + ": height", "only the terrain has a height");
+    } else if (!h->is_number()) {
+      error(file + ": " + key + ": height", "expected the flat centre's height, got " + describe(*h));
+    } else {
+      o["position"] = json::array({0, *h, 0});
+    }
+    fields.erase("height");
+  }
+  o["components"] = json::array({json{{"type", type}, {"fields", fields}}});
+  buildObject(o, &level.transform(), false, file, key);
 }
 
 void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string& file,
@@ -175,7 +228,7 @@ void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string
   }
   const float lift = at.y;
   if (onGround) {
-    if (const Terrain* t = terrain()) {
+    if (const Terrain* t = terrain(level)) {
       at.y = groundBelow(*t, level.transform(), at) + lift;
     } else {
       error(where + ": ground", "the scene has no terrain to stand on; placed at the height given");
@@ -287,7 +340,7 @@ void SceneBuilder::setPath(GameObject& unit, Transform& level, const json& path,
     error(where + ": path", "expected a list of points [x, z] or [x, y, z]");
     return;
   }
-  const Terrain* ground = onGround ? terrain() : nullptr;
+  const Terrain* ground = onGround ? terrain(level.gameObject()) : nullptr;
   auto height = [&](Vector2 p) {
     return ground ? groundBelow(*ground, level, Vector3(p.x, 0, p.y)) + lift : lift;
   };
@@ -505,7 +558,7 @@ void SceneBuilder::scatterRule(GameObject& level, const json& r, const std::stri
     else
       fail("group", "expected the name of the object to gather them under");
   }
-  const Terrain* ground = rule.ground ? terrain() : nullptr;
+  const Terrain* ground = rule.ground ? terrain(level) : nullptr;
   if (rule.ground && !ground) fail("ground", "the scene has no terrain to stand on");
   if (bad) return;
 

@@ -87,7 +87,10 @@ class SceneBuilder {
   // A name for a new child of `level`: `wanted` if given and free, else the
   // template's name and the first free number from 1.
   std::string freeName(GameObject& level, const std::string& base);
-  const Terrain* terrain();
+  // The optional "environment" or "terrain" section: an object of that one component in the level.
+  void setting(GameObject& level, const json& doc, const char* key, const char* type,
+               const std::string& file);
+  const Terrain* terrain(const GameObject& level);
 
   World& world_;
   const ComponentRegistry& registry_;

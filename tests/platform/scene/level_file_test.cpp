@@ -1,6 +1,8 @@
 // Level files: units placed from templates with their own settings, paths on
 // the ground, scenery scattered by seeded rules, and every bad entry named.
 
+#include "platform/scene/level_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +10,7 @@
 
 #include "platform/core/layers.h"
 #include "platform/math/mathf.h"
+#include "platform/render/environment.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -53,6 +56,7 @@ class LevelFileTest : public WorldTest {
     registry.add<Armour>();
     registry.add<PathFollower>();
     registry.add<Terrain>();
+    registry.add<Environment>();
     write("templates/units.json", kUnitTemplates);
   }
   void write(const std::string& name, const std::string& text) {
@@ -397,6 +401,85 @@ TEST_F(LevelFileTest, AnInactiveLevelWakesNothingUntilItIsActivated) {
   EXPECT_FALSE(tank->activeInHierarchy());
   world.findByPath("Level")->setActive(true);
   EXPECT_TRUE(tank->activeInHierarchy());
+}
+
+// Two levels of one scene, each with its own ground and sky, as the mission holds them.
+TEST_F(LevelFileTest, EachLevelStandsOnItsOwnTerrainAndOnlyTheActiveOnesSettingIsFound) {
+  write("levels/hills.json", R"({"include": ["templates/units.json"],
+    "environment": {"fogColor": [0.9, 0.6, 0.4], "fogEnd": 900},
+    "terrain": {"size": 1200, "resolution": 64, "heightScale": 60, "noiseScale": 200, "seed": 5,
+                "flatRadius": 20, "blendDistance": 60},
+    "units": [{"place": "Tank", "at": [300, 0, 300], "ground": true}]})");
+  write("levels/sea.json", R"({"include": ["templates/units.json"],
+    "terrain": {"height": -12, "size": 1200, "resolution": 8, "flatRadius": 5000, "waterLevel": 9},
+    "units": [{"place": "Tank", "at": [300, 0, 300], "ground": true}]})");
+  SceneLoadResult r = loader.loadText(world, R"({"objects": [
+      {"name": "Hills", "active": false, "level": "levels/hills.json"},
+      {"name": "Sea", "active": false, "level": "levels/sea.json"}]})",
+                                      "test.json");
+  ASSERT_TRUE(r.ok) << r.errors.front();
+  GameObject* hills = world.findByPath("Hills/Terrain");
+  GameObject* sea = world.findByPath("Sea/Terrain");
+  ASSERT_TRUE(hills && sea);
+  const Terrain& hillGround = *hills->getComponent<Terrain>();
+  EXPECT_EQ(hillGround.seed, 5);
+  EXPECT_NEAR(world.findByPath("Hills/Tank1")->transform().position().y, hillGround.heightAt(300, 300),
+              1e-4f);
+  EXPECT_GT(std::abs(hillGround.heightAt(300, 300) + 12), 1) << "the hills are not the sea floor";
+  EXPECT_NEAR(world.findByPath("Sea/Tank1")->transform().position().y, -12, 1e-4f) << "on the flat sea floor";
+  EXPECT_NEAR(sea->getComponent<Terrain>()->heightAt(0, 0), -12, 1e-4f);
+  ASSERT_NE(world.findByPath("Hills/Environment"), nullptr);
+  EXPECT_FLOAT_EQ(world.findByPath("Hills/Environment")->getComponent<Environment>()->fogEnd, 900);
+
+  // The renderer's lookups see only the level in play.
+  EXPECT_EQ(world.findObjectOfType<Terrain>(), nullptr);
+  EXPECT_EQ(Environment::find(world), nullptr);
+  world.findByPath("Sea")->setActive(true);
+  EXPECT_EQ(world.findObjectOfType<Terrain>(), sea->getComponent<Terrain>());
+  EXPECT_EQ(Environment::find(world), nullptr) << "the sea level has no sky of its own";
+  world.findByPath("Sea")->setActive(false);
+  world.findByPath("Hills")->setActive(true);
+  EXPECT_EQ(world.findObjectOfType<Terrain>(), &hillGround);
+  EXPECT_NE(Environment::find(world), nullptr);
+}
+
+TEST_F(LevelFileTest, BadSettingsAreNamedWithTheFileAndSection) {
+  const struct {
+    const char* level;
+    const char* error;
+  } cases[] = {
+      {R"({"terrain": {"size": -5}})", "levels/test.json: Level/Terrain: Terrain.size"},
+      {R"({"terrain": {"hills": 5}})", "hills"},
+      {R"({"terrain": {"height": "low"}})", "levels/test.json: terrain: height"},
+      {R"({"environment": {"height": 3}})", "only the terrain has a height"},
+      {R"({"environment": {"fogEnd": "far"}})", "fogEnd"},
+      {R"({"environment": [1, 2]})", "levels/test.json: environment"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    World w;
+    log.clear();
+    SceneLoadResult r = loadLevel(w, c.level);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(hasError({c.error})) << firstError();
+  }
+}
+
+TEST_F(LevelFileTest, ALevelCheckNamesTheFileOfALevelThatFailsIt) {
+  scene::setLevelCheck("trees", [](const GameObject& level) {
+    return level.transform().find("Tree1") ? "" : std::string("no tree to hide behind");
+  });
+  SceneLoadResult bare = loadLevel(world, R"({"include": ["templates/units.json"],
+      "units": [{"place": "Rock", "at": [0, 0, 0]}]})");
+  World w;
+  log.clear();
+  SceneLoadResult wooded = loadLevel(w, R"({"include": ["templates/units.json"],
+      "units": [{"place": "Tree", "at": [0, 0, 0]}]})");
+  scene::setLevelCheck("trees", nullptr);
+  EXPECT_FALSE(bare.ok);
+  ASSERT_FALSE(bare.errors.empty());
+  EXPECT_EQ(bare.errors.front(), "levels/test.json: no tree to hide behind");
+  EXPECT_TRUE(wooded.ok) << wooded.errors.front();
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "mission/level_check.h"
+
+#include "enemies/enemy_ai_script.h"
+#include "platform/core/game_object.h"
+#include "platform/scene/level_file.h"
+
+namespace kestrel {
+
+std::string checkCountedTargets(const GameObject& level) {
+  using Enemy = EnemyAIScript::Enemy;
+  // The level is built inactive, so its units are searched whatever their activation.
+  for (EnemyAIScript* unit : const_cast<GameObject&>(level).getComponentsInChildren<EnemyAIScript>(true)) {
+    // A switched-off unit never begins and never counts itself.
+    if (!unit->enabled() || !unit->gameObject().activeSelf()) continue;
+    switch (unit->CurrentEnemy) {
+      case Enemy::Tank:
+      case Enemy::WatchTower:
+      case Enemy::Helicopter:
+      case Enemy::PatrolBoat:
+      case Enemy::MedWarship:
+      case Enemy::BigWarship:
+      case Enemy::Truck: return "";
+      default: break;
+    }
+  }
+  return "no counted target (tanks, watch towers, helicopters, patrol boats, medium or big warships, "
+         "trucks): the level could never be completed";
+}
+
+void registerLevelChecks() { scene::setLevelCheck("counted targets", checkCountedTargets); }
+
+}  // namespace kestrel
