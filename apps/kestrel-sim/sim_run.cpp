@@ -3,9 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "bot_pilot.h"
+#include "bot/bot_pilot.h"
 #include "enemies/enemy_ai_script.h"
 #include "game/game_content.h"
+#include "hit_source.h"
 #include "live_counts.h"
 #include "mission/game_manager.h"
 #include "mission_probe.h"
@@ -187,12 +188,17 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
 
     // Combat as it happens: damage to enemy units and to the player, and units
     // beginning their destruction.
+    // The weapon of each damage; a destruction names the one whose hit finished the unit.
+    std::string lastWeapon;
     EnemyAIScript::damageListeners().push_back([&](EnemyAIScript& unit, float damage, float healthLeft) {
+      if (!trace.on()) return;
+      lastWeapon = weaponOfHit(world, unit, damage);
       JsonLine l = trace.begin("damage");
       l.add("target", unit.gameObject().path())
           .add("kind", EnemyAIScript::kindName(unit.CurrentEnemy))
           .add("amount", damage)
-          .add("health", healthLeft);
+          .add("health", healthLeft)
+          .add("weapon", lastWeapon);
       trace.write(l);
     });
     GameManager::playerDamageListeners().push_back([&](GameManager& gm, float damage, float healthLeft) {
@@ -206,13 +212,15 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     });
     EnemyAIScript::destroyedListeners().push_back([&](EnemyAIScript& unit) {
       JsonLine l = trace.begin("destroyed");
-      l.add("target", unit.gameObject().path()).add("kind", EnemyAIScript::kindName(unit.CurrentEnemy));
+      l.add("target", unit.gameObject().path())
+          .add("kind", EnemyAIScript::kindName(unit.CurrentEnemy))
+          .add("weapon", lastWeapon);
       trace.write(l);
     });
 
     world.loadSceneNow(o.scene);
 
-    BotPilot bot;
+    bot::BotPilot bot(o.seed);
     const uint64_t frames = o.frameCount();
     uint64_t ran = 0;
     for (uint64_t f = 1; f <= frames; ++f) {
@@ -220,7 +228,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       trace.clock = static_cast<double>(f - 1) * clockStep;
       Input::beginFrame();
       script.applyDue(f, trace.clock, world);
-      if (o.botPilot) bot.beforeFrame(world, f);
+      if (o.botPilot) bot.beforeFrame(world, dt);
       world.frame(dt);
       ++ran;
       if (o.traceEvery > 0 && f % static_cast<uint64_t>(o.traceEvery) == 0 && trace.on()) {

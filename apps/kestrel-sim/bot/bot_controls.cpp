@@ -1,0 +1,42 @@
+#include "bot_controls.h"
+
+#include "platform/input/input.h"
+
+namespace kestrel::bot {
+
+void Controls::key(int code, bool down) {
+  bool& held = keys_[code];
+  if (held == down) return;
+  held = down;
+  Input::setKey(code, down);
+}
+
+void Controls::button(const std::string& name, bool down) {
+  if (tapped_.count(name)) return;  // a tap lets go next frame by itself
+  bool& held = buttons_[name];
+  if (held == down) return;
+  held = down;
+  Input::setButton(name, down);
+}
+
+void Controls::tap(const std::string& name) {
+  if (buttons_[name] || tapped_.count(name)) return;
+  tapped_[name] = true;
+  Input::setButton(name, true);
+}
+
+void Controls::beginFrame() {
+  for (auto& [name, down] : tapped_) Input::setButton(name, false);
+  tapped_.clear();
+}
+
+void Controls::releaseAll() {
+  for (auto& [code, held] : keys_)
+    if (held) Input::setKey(code, false);
+  for (auto& [name, held] : buttons_)
+    if (held) Input::setButton(name, false);
+  keys_.clear();
+  buttons_.clear();
+}
+
+}  // namespace kestrel::bot

@@ -1,0 +1,249 @@
+#include "bot_pilot.h"
+
+#include <cmath>
+#include <string>
+
+#include "menu/main_menu_manager.h"
+#include "mission/game_manager.h"
+#include "platform/input/keycode.h"
+#include "platform/math/mathf.h"
+#include "platform/ui/button.h"
+
+namespace kestrel::bot {
+namespace {
+
+// Buttons mode's keys, as the briefing names them.
+constexpr int kClimb = keycode::kSpace;
+constexpr int kDescend = keycode::letter('c');
+constexpr int kForward = keycode::letter('w');
+constexpr int kBack = keycode::letter('s');
+constexpr int kYawLeft = keycode::letter('q');
+constexpr int kYawRight = keycode::letter('e');
+
+constexpr const char* kMissileButtons[3] = {"Missile1", "Missile2", "Missile3"};
+constexpr int kMaxLevels = 64;  // level buttons looked for in the menu
+
+float wrapDegrees(float a) {
+  a = std::fmod(a + 180.0f, 360.0f);
+  if (a < 0) a += 360.0f;
+  return a - 180.0f;
+}
+
+float horizontal(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+bool heavy(EnemyAIScript::Enemy k) {
+  return k == EnemyAIScript::Enemy::MedWarship || k == EnemyAIScript::Enemy::BigWarship;
+}
+
+}  // namespace
+
+BotPilot::BotPilot(uint64_t seed, PilotSettings settings) : cfg_(settings), random_(seed ^ 0xb07b07ULL) {}
+
+bool BotPilot::clickable(World& world, const char* name) {
+  return findClickableButton(world, name) != nullptr;
+}
+
+bool BotPilot::click(World& world, const char* name) {
+  if (clock_ - lastClick_ < cfg_.clickPause) return false;
+  Button* b = findClickableButton(world, name);
+  if (!b || !b->click()) return false;
+  lastClick_ = clock_;
+  return true;
+}
+
+void BotPilot::beforeFrame(World& world, float dt) {
+  clock_ += dt;
+  controls_.beginFrame();
+  GameManager* gm = world.findObjectOfType<GameManager>();
+  if (!gm) {
+    if (inMissionScene_) controls_.releaseAll();
+    inMissionScene_ = false;
+    if (world.findObjectOfType<MainMenuManager>()) inMenu(world);
+    return;
+  }
+  if (!inMissionScene_) {
+    inMissionScene_ = true;
+    lastState_ = -1;
+    tookOff_ = false;
+    target_ = nullptr;
+    lastHealth_ = 1;
+    jinkLeft_ = 0;
+  }
+  Sight s = look(world);
+  int state = static_cast<int>(gm->CurrentGameState);
+  if (state != lastState_) {
+    lastState_ = state;
+    stateSince_ = clock_;
+    if (s.playing && !tookOff_) padHeight_ = s.pos.y;
+  }
+  if (s.playing && s.flying) {
+    fly(s, dt);
+  } else {
+    controls_.releaseAll();
+    onPanels(world, s);
+  }
+}
+
+void BotPilot::inMenu(World& world) {
+  fromMenu_ = true;
+  if (clock_ - lastClick_ < cfg_.clickPause) return;
+  // The level panel: the highest open level, which is the next one to win.
+  for (int n = kMaxLevels; n >= 1; --n) {
+    std::string name = "Level" + std::to_string(n);
+    if (clickable(world, name.c_str())) {
+      click(world, name.c_str());
+      return;
+    }
+  }
+  // The hangar: confirm the helicopter shown if it is ours, else look at the next.
+  if (click(world, "8")) return;
+  if (clickable(world, "14") && click(world, "11")) return;
+  // The main menu's PLAY.
+  click(world, "1");
+}
+
+void BotPilot::onPanels(World& world, const Sight& s) {
+  float shownFor = clock_ - stateSince_;
+  if (s.briefing && shownFor >= cfg_.briefingRead) {
+    click(world, "1");
+  } else if (s.paused) {
+    click(world, "4");
+  } else if ((s.complete || s.failed) && fromMenu_ && shownFor >= cfg_.panelWait) {
+    // Back to the level panel for the next open level (a failed one is open still).
+    if (!click(world, "5")) click(world, "3");
+  }
+}
+
+void BotPilot::fly(const Sight& s, float dt) {
+  float turned = wrapDegrees(s.headingDeg - lastHeading_);
+  lastHeading_ = s.headingDeg;
+  if (dt > 0) yawRate_ += (turned / dt - yawRate_) * 0.5f;
+
+  // A hit shows on the health bar: jink for a moment, a way the enemy cannot guess.
+  if (s.health < lastHealth_ - 1e-4f) {
+    if (jinkLeft_ <= 0) {
+      jinkKind_ = random_.range(0, 3);
+      jinkLeft_ = random_.range(cfg_.jinkMin, cfg_.jinkMax);
+    }
+  }
+  lastHealth_ = s.health;
+  if (jinkLeft_ > 0) jinkLeft_ -= dt;
+
+  if (!tookOff_) {
+    // Straight up off the pad first; the weapons point nowhere useful on the ground.
+    bool high = s.pos.y > padHeight_ + cfg_.takeOffClimb;
+    controls_.key(kClimb, !high);
+    controls_.key(kDescend, false);
+    if (!high) return;
+    tookOff_ = true;
+  }
+  const Contact* target = chooseTarget(s);
+  steer(s, target, dt);
+  fire(s, target);
+}
+
+const Contact* BotPilot::chooseTarget(const Sight& s) {
+  const Contact* nearest = nullptr;
+  const Contact* current = nullptr;
+  float best = 0;
+  for (const Contact& c : s.contacts) {
+    float d = distance(c.pos, s.pos);
+    if (c.id == target_) current = &c;
+    if (!nearest || d < best) {
+      nearest = &c;
+      best = d;
+    }
+  }
+  // Keep to the target being attacked unless another is clearly nearer.
+  if (current && nearest != current && best > cfg_.targetSwitch * distance(current->pos, s.pos))
+    nearest = current;
+  target_ = nearest ? nearest->id : nullptr;
+  return nearest;
+}
+
+void BotPilot::steer(const Sight& s, const Contact* target, float dt) {
+  (void)dt;
+  bool climb = false, descend = false, forward = false, back = false;
+  float turn = 0;  // wanted heading change, degrees
+  if (!target) {
+    // Nothing in sight: sweep round while flying on, a little higher up.
+    turn = 30 * searchTurn_;
+    forward = true;
+    climb = s.pos.y < padHeight_ + cfg_.cruiseAbove + 20;
+  } else {
+    Vector3 d = target->pos - s.pos;
+    float range = horizontal(d);
+    float bearing = std::atan2(d.x, d.z) * mathf::kRad2Deg;
+    turn = wrapDegrees(bearing - s.headingDeg);
+    float standOff = target->airborne ? cfg_.standOffAir : cfg_.standOffGround;
+    forward = range > standOff + 25 && std::fabs(turn) < 40;
+    back = range < standOff - 35;
+
+    // Height: line the crosshair up with the target on screen once close;
+    // on the way keep a little above it.
+    float above = s.pos.y - target->pos.y;
+    float lowest = target->airborne ? -15.0f : cfg_.minAbove;
+    bool close = range < standOff * 1.8f && std::fabs(turn) < 25;
+    if (close && target->viewport) {
+      float ey = target->viewport->y - s.aimViewport.y;
+      climb = ey > 0.015f;
+      descend = ey < -0.015f;
+    } else {
+      float want = target->airborne ? 5.0f : cfg_.cruiseAbove;
+      climb = above < want - 2;
+      descend = above > want + 2;
+    }
+    if (above < lowest) climb = true, descend = false;
+    if (above > cfg_.maxAbove) descend = true, climb = false;
+    searchTurn_ = turn >= 0 ? 1.0f : -1.0f;
+  }
+
+  if (jinkLeft_ > 0) {
+    switch (jinkKind_) {
+      case 0: climb = true, descend = false; break;
+      case 1: descend = true, climb = false; break;
+      default: forward = true, back = false; break;
+    }
+  }
+
+  float lead = turn - yawRate_ * cfg_.turnLead;
+  controls_.key(kYawRight, lead > cfg_.turnDeadBand);
+  controls_.key(kYawLeft, lead < -cfg_.turnDeadBand);
+  controls_.key(kForward, forward && !back);
+  controls_.key(kBack, back);
+  controls_.key(kClimb, climb);
+  controls_.key(kDescend, descend && !climb);
+}
+
+void BotPilot::fire(const Sight& s, const Contact* target) {
+  bool gun = false, bombs = false;
+  if (target && target->viewport) {
+    float d = distance(target->pos, s.pos);
+    float ex = target->viewport->x - s.aimViewport.x;
+    float ey = target->viewport->y - s.aimViewport.y;
+    bool aligned = std::fabs(ex) < cfg_.aimBox && std::fabs(ey) < cfg_.aimBox * 1.5f;
+    gun = (aligned || s.crosshairOnUnit) && d < cfg_.gunRange;
+    bombs = aligned && !target->airborne && d < cfg_.bombRange && target->pos.y < s.pos.y - 5;
+
+    Vector3 to = target->pos - s.pos;
+    float off = std::fabs(wrapDegrees(std::atan2(to.x, to.z) * mathf::kRad2Deg - s.headingDeg));
+    bool lockedOn = s.locked == target->id;
+    bool roughlyAimed = std::fabs(ex) < 0.12f && std::fabs(ey) < 0.15f;
+    if (d < cfg_.missileRange && off < cfg_.missileCone && (lockedOn || roughlyAimed) &&
+        clock_ - lastMissileTap_ >= cfg_.missileTapEvery) {
+      // Aircraft get the fast kind; ships the heaviest; the rest whatever is on the rack.
+      static constexpr int kAir[3] = {0, 1, 2}, kHeavy[3] = {2, 1, 0}, kGround[3] = {1, 2, 0};
+      const int* order = target->airborne ? kAir : heavy(target->kind) ? kHeavy : kGround;
+      for (int i = 0; i < 3; ++i) {
+        if (!s.missileButton[order[i]]) continue;
+        controls_.tap(kMissileButtons[order[i]]);
+        lastMissileTap_ = clock_;
+        break;
+      }
+    }
+  }
+  controls_.button("MachineGun", gun);
+  controls_.button("BombFire", bombs);
+}
+
+}  // namespace kestrel::bot
