@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "helicopter/climb_boost.h"
 #include "helicopter/heli_rotor_controller.h"
 #include "helicopter/player_height_setting.h"
 #include "mission/game_manager.h"
@@ -224,6 +225,7 @@ void registerHelicopterComponents(ComponentRegistry& registry) {
   registry.add<ControlPanel>();
   registry.add<HeliRotorController>();
   registry.add<PlayerHeightSetting>();
+  registry.add<ClimbBoost>();
 }
 
 }  // namespace kestrel

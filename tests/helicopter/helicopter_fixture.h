@@ -2,6 +2,7 @@
 // The mission scene with the flown helicopter in reach, stepped in frames
 // of exactly one physics step (0.02 s) so worked values come out exact.
 
+#include "helicopter/climb_boost.h"
 #include "helicopter/control_panel.h"
 #include "helicopter/heli_rotor_controller.h"
 #include "helicopter/player_height_setting.h"
@@ -20,6 +21,8 @@ class HelicopterTest : public MissionTest {
     cam = heli().cameraSmoothFollow.get();
     ASSERT_NE(body, nullptr);
     ASSERT_NE(cam, nullptr);
+    // The flight model's own steps, without the helicopter's extra climb share.
+    if (auto* boost = heli().gameObject().getComponent<ClimbBoost>()) boost->setEnabled(false);
   }
   void physicsStep(int n = 1) { step(n, kStep); }
   // Lifts the helicopter clear of everything so that it counts as airborne.
