@@ -10,10 +10,15 @@
 #include "enemies/turret.h"
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
+#include "mission/battle_area.h"
 #include "mission/control_mode_link.h"
 #include "mission/control_mode_note.h"
+#include "mission/first_flight_guide.h"
 #include "mission/game_manager.h"
+#include "mission/heli_crash.h"
+#include "mission/keep_clear.h"
 #include "mission/level_check.h"
+#include "mission/mission_results.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "props/lighthouse.h"
@@ -44,6 +49,12 @@ void registerGameComponents(ComponentRegistry& registry) {
   // The mission's explanations of the control modes (they read the flown helicopter).
   registry.add<ControlModeLink>();
   registry.add<ControlModeNote>();
+  // The mission's first-minutes guide, its end (results, crash, ending) and the battle area.
+  registry.add<FirstFlightGuide>();
+  registry.add<MissionResults>();
+  registry.add<HeliCrash>();
+  registry.add<BattleArea>();
+  registry.add<KeepClear>();
   // A level file the mission could never finish is a load error.
   registerLevelChecks();
 }

@@ -236,5 +236,25 @@ int main(int argc, char** argv) {
   ok &= write(dir, "coin", 64, 64, white, [](float x, float y) {
     return cut(std::hypot(x - 32, y - 32) - 29, ring(x, y, 32, 32, 22, 2));
   });
+  // A five-pointed star: five kites (centre, inner corner, point, inner corner), each convex.
+  ok &= write(dir, "star", 128, 128, white, [](float x, float y) {
+    constexpr float kPi = 3.14159265f, c = 64, outer = 60, inner = 24;
+    auto at = [&](float degrees, float r, float& px, float& py) {
+      px = c + r * std::cos(degrees * kPi / 180);
+      py = c + 4 + r * std::sin(degrees * kPi / 180);
+    };
+    float d = 1e9f;
+    for (int k = 0; k < 5; ++k) {
+      const float a = -90.0f + 72.0f * static_cast<float>(k);
+      float x0, y0, x1, y1, x2, y2;
+      at(a - 36, inner, x0, y0);
+      at(a, outer, x1, y1);
+      at(a + 36, inner, x2, y2);
+      const float kite = std::max(std::max(halfPlane(x, y, x0, y0, x1, y1), halfPlane(x, y, x1, y1, x2, y2)),
+                                  std::max(halfPlane(x, y, x2, y2, c, c + 4), halfPlane(x, y, c, c + 4, x0, y0)));
+      d = unite(d, kite);
+    }
+    return d;
+  });
   return ok ? 0 : 1;
 }
