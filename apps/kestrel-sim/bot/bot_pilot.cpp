@@ -1,5 +1,6 @@
 #include "bot_pilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -66,6 +67,8 @@ void BotPilot::beforeFrame(World& world, float dt) {
     lastState_ = -1;
     tookOff_ = false;
     target_ = nullptr;
+    velocity_ = {};
+    lastPos_ = {};
     lastHealth_ = 1;
     jinkLeft_ = 0;
   }
@@ -115,6 +118,8 @@ void BotPilot::onPanels(World& world, const Sight& s) {
 }
 
 void BotPilot::fly(const Sight& s, float dt) {
+  if (dt > 0) velocity_ += ((s.pos - lastPos_) / dt - velocity_) * 0.3f;
+  lastPos_ = s.pos;
   float turned = wrapDegrees(s.headingDeg - lastHeading_);
   lastHeading_ = s.headingDeg;
   if (dt > 0) yawRate_ += (turned / dt - yawRate_) * 0.5f;
@@ -175,26 +180,34 @@ void BotPilot::steer(const Sight& s, const Contact* target, float dt) {
     float range = horizontal(d);
     float bearing = std::atan2(d.x, d.z) * mathf::kRad2Deg;
     turn = wrapDegrees(bearing - s.headingDeg);
+    // Close in, the crosshair is what must sit on the target, and the camera
+    // that carries it swings round behind the helicopter's nose.
+    if (target->viewport && std::fabs(turn) < 20 && horizontal(s.aimDir) > 0.1f) {
+      Vector3 fromCam = target->pos - s.camPos;
+      turn = wrapDegrees(std::atan2(fromCam.x, fromCam.z) * mathf::kRad2Deg -
+                         std::atan2(s.aimDir.x, s.aimDir.z) * mathf::kRad2Deg);
+    }
     float standOff = target->airborne ? cfg_.standOffAir : cfg_.standOffGround;
     forward = range > standOff + 25 && std::fabs(turn) < 40;
     back = range < standOff - 35;
 
-    // Height: line the crosshair up with the target on screen once close;
-    // on the way keep a little above it.
+    // Height: once close, where the crosshair's line meets the target's
+    // distance; on the way, a little above the target.
     float above = s.pos.y - target->pos.y;
     float lowest = target->airborne ? -15.0f : cfg_.minAbove;
     bool close = range < standOff * 1.8f && std::fabs(turn) < 25;
-    if (close && target->viewport) {
-      float ey = target->viewport->y - s.aimViewport.y;
-      climb = ey > 0.015f;
-      descend = ey < -0.015f;
-    } else {
-      float want = target->airborne ? 5.0f : cfg_.cruiseAbove;
-      climb = above < want - 2;
-      descend = above > want + 2;
+    float wantAbove = target->airborne ? 5.0f : cfg_.cruiseAbove;
+    float slope = horizontal(s.aimDir) > 1e-3f ? -s.aimDir.y / horizontal(s.aimDir) : 0;
+    if (close && slope > 0.01f) {
+      float camAbove = s.camPos.y - s.pos.y;
+      wantAbove = horizontal(target->pos - s.camPos) * slope - camAbove + cfg_.bodyLift;
     }
-    if (above < lowest) climb = true, descend = false;
-    if (above > cfg_.maxAbove) descend = true, climb = false;
+    wantAbove = std::clamp(wantAbove, lowest, cfg_.maxAbove);
+    // The body follows the climb and descent keys about a second late: steer
+    // by where it is heading, not where it is.
+    float coming = above + velocity_.y * cfg_.heightLead;
+    climb = coming < wantAbove - 0.4f;
+    descend = coming > wantAbove + 0.4f;
     searchTurn_ = turn >= 0 ? 1.0f : -1.0f;
   }
 

@@ -26,9 +26,11 @@ struct PilotSettings {
   float cruiseAbove = 30;      // over the target while flying to it
   float minAbove = 10;         // over the target at the lowest
   float maxAbove = 120;        // over the target at the highest
+  float bodyLift = 1.5f;       // a unit's middle above its feet
+  float heightLead = 1.0f;     // s: a climb is judged by where it will be this soon
   float standOffGround = 110;  // distance kept from a ground or sea target
   float standOffAir = 70;      // and from an aircraft
-  float turnDeadBand = 2.5f;   // heading error left alone
+  float turnDeadBand = 0.6f;   // heading error left alone
   float turnLead = 0.35f;      // s: the turn is let go this early
   float gunRange = 380;
   float bombRange = 260;
@@ -69,6 +71,8 @@ class BotPilot {
   float padHeight_ = 0;
   bool tookOff_ = false;
   float lastHeading_ = 0, yawRate_ = 0;  // deg, deg/s
+  Vector3 lastPos_;
+  Vector3 velocity_;  // smoothed, units/s
   float lastHealth_ = 1;
   float jinkLeft_ = 0;  // s
   int jinkKind_ = 0;

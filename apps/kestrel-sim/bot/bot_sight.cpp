@@ -76,6 +76,8 @@ Sight look(World& world) {
     Transform& ct = cam->transform();
     Vector3 dir = (ct.forward() + HeliWeapons::kFireLift).normalized();
     s.aimViewport = cam->worldToViewportPoint(ct.position() + dir * 100.0f);
+    s.camPos = ct.position();
+    s.aimDir = dir;
   }
 
   // The radar shows every marked unit near us; its icon is hidden once the

@@ -28,6 +28,7 @@ struct Sight {
   float headingDeg = 0;                           // yaw: 0 looks along +z, growing to the right
   float health = 1;                               // the health bar's fill, 0..1
   Vector3 aimViewport;                            // where the crosshair's aim falls on screen
+  Vector3 camPos, aimDir;                         // the camera, and the crosshair's line (unit)
   bool missileButton[3] = {false, false, false};  // fire buttons on display, by kind
   const GameObject* locked = nullptr;             // the unit the lock-on mark sits on
   bool crosshairOnUnit = false;                   // the crosshair shows its "on target" picture
