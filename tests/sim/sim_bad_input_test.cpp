@@ -43,12 +43,12 @@ TEST(SimBadInput, ChoicesTheMissionLacksTooFewFramesAndOddScriptFilesExitTwoBefo
     std::string args, message;
   };
   const Case cases[] = {
-      {"--scene 2 --level 99", "--level 99: the mission scene has 3 levels (1 to 3)"},
-      {"--scene 2 --level 4 --heli 0", "--level 4: the mission scene has 3 levels (1 to 3)"},
+      {"--scene 2 --level 99", "--level 99: the mission scene has 12 levels (1 to 12)"},
+      {"--scene 2 --level 13 --heli 0", "--level 13: the mission scene has 12 levels (1 to 12)"},
       {"--scene 2 --heli 4", "--heli 4: the mission scene has 4 helicopters (0 to 3)"},
       // The values are the mission's own settings whatever the first scene.
       {"--scene 1 --heli 99", "--heli 99: the mission scene has 4 helicopters (0 to 3)"},
-      {"--scene 0 --level 9", "--level 9: the mission scene has 3 levels (1 to 3)"},
+      {"--scene 0 --level 19", "--level 19: the mission scene has 12 levels (1 to 12)"},
       {"--fps 1", "--fps 1: at least 3 frames per second (the game advances at most 1/3 s a frame)"},
       {"--fps 2", "--fps 2: at least 3 frames per second"},
       {"--input '" + folder + "'", "the input script " + folder + " is a folder, not a regular file"},

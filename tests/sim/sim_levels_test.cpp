@@ -74,7 +74,7 @@ TEST(SimLevels, ASmallLevel2WonWithTheGunAdvancesLevelsTo2) {
   // One weak tank ahead: the level's only target.
   std::ofstream(content / "levels" / "level2.json") << R"({
     "include": ["templates/tank.json"],
-    "units": [{"place": "Tank", "at": [0, 0, 100], "heading": 180, "ground": true,
+    "units": [{"place": "Tank", "at": [0, 0, 100], "heading": 180,
                "set": {"EnemyAIScript.IsFire": false, "EnemyAIScript.power": 40}}]
   })";
   sim.env = "KESTREL_CONTENT='" + content.string() + "'";

@@ -27,12 +27,29 @@ class SceneVisualsTest : public test::WorldTest {
 TEST_F(SceneVisualsTest, TheMissionHasItsLookAndEveryHelicopterItsOwnModelAndRotors) {
   auto result = loader.loadFile(world, "scenes/mission.json");
   ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors.front());
-  EXPECT_TRUE(Environment::find(world));
-  auto* terrain = world.findObjectOfType<Terrain>();
-  ASSERT_TRUE(terrain);
-  // The physical ground is the plane y = 0: the terrain must agree where the helicopters start.
-  for (float x : {-30.0f, 0.0f, 30.0f})
-    for (float z : {-30.0f, 0.0f, 30.0f}) EXPECT_FLOAT_EQ(terrain->heightAt(x, z), 0) << x << ", " << z;
+  // Each level brings its own sky and ground, seen only while it is the one in play.
+  Transform& levels = world.findByPath("AllLevelsParent")->transform();
+  ASSERT_GT(levels.childCount(), 0);
+  for (int i = 0; i < levels.childCount(); ++i) {
+    GameObject& level = levels.getChild(i).gameObject();
+    SCOPED_TRACE(level.name());
+    EXPECT_FALSE(Environment::find(world)) << "no level is in play yet";
+    level.setActive(true);
+    EXPECT_TRUE(Environment::find(world));
+    auto* terrain = world.findObjectOfType<Terrain>();
+    ASSERT_TRUE(terrain);
+    // The physical ground is the plane y = 0: where the helicopters start, the terrain must agree,
+    // or lie under the sea with the pad on its platform.
+    for (float x : {-30.0f, 0.0f, 30.0f})
+      for (float z : {-30.0f, 0.0f, 30.0f}) {
+        const float h = terrain->heightAt(x, z);
+        if (h < terrain->transform().position().y + terrain->waterLevel)
+          EXPECT_NE(level.transform().find("SeaPlatform1"), nullptr) << x << ", " << z << ": under water";
+        else
+          EXPECT_FLOAT_EQ(h, 0) << x << ", " << z;
+      }
+    level.setActive(false);
+  }
 
   std::vector<const Model*> bodies;
   for (int i = 0; i < 4; ++i) {
