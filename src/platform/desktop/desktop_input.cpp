@@ -94,7 +94,7 @@ void DesktopInput::heldDirections(bool (&stick)[4], bool (&tilt)[4]) const {
   }
 }
 
-void DesktopInput::key(int32_t sdlKey, bool down) {
+void DesktopInput::key(World& world, int32_t sdlKey, bool down) {
   if (down) {
     if (keysHeld_.count(sdlKey)) return;  // a second press without a release
     HeldKey held;
@@ -103,7 +103,7 @@ void DesktopInput::key(int32_t sdlKey, bool down) {
     held.stickDirection = stickDirectionFor(sdlKey, keys_);
     held.tiltDirection = tiltDirectionFor(sdlKey, keys_);
     for (int code : held.codes) Input::setKey(code, true);
-    if (held.fireButton) Input::setButton(held.fireButton, true);
+    if (held.fireButton) TouchControls::setButtonFor(world, held.fireButton, true);
     keysHeld_.emplace(sdlKey, std::move(held));
     return;
   }
@@ -187,7 +187,7 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
         }
       }
       // A key pressed under the overlay is never held, so its release later is no edge either.
-      if (!overlay_ || e.type == SDL_KEYUP) key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+      if (!overlay_ || e.type == SDL_KEYUP) key(world, e.key.keysym.sym, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -246,13 +246,14 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
           break;
         }
       }
-      if (pads_.empty()) applyHeld({}, {});
+      if (pads_.empty()) applyHeld(world, {}, {});
       break;
     default: break;
   }
 }
 
-void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<const char*>& buttons) {
+void DesktopInput::applyHeld(World& world, const std::vector<int>& keys,
+                             const std::vector<const char*>& buttons) {
   for (int k : padKeys_)
     if (!contains(keys, k) && !keyboardHolds(k)) Input::setKey(k, false);
   for (int k : keys)
@@ -260,7 +261,7 @@ void DesktopInput::applyHeld(const std::vector<int>& keys, const std::vector<con
   for (const char* b : padButtons_)
     if (!contains(buttons, b) && !keyboardHoldsButton(b) && !mouseHolds(b)) Input::setButton(b, false);
   for (const char* b : buttons)
-    if (!contains(padButtons_, b)) Input::setButton(b, true);
+    if (!contains(padButtons_, b)) TouchControls::setButtonFor(world, b, true);
   padKeys_ = keys;
   padButtons_ = buttons;
 }
@@ -299,7 +300,7 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
     }
     if (!overlay_) {
       pad = mapPad(s, mode, flying, pad_);
-      applyHeld(pad.keys, pad.buttons);
+      applyHeld(world, pad.keys, pad.buttons);
     }
 
     // The D-pad walks the UI buttons; A clicks the chosen one when not flying (or under the overlay).
@@ -359,7 +360,7 @@ void DesktopInput::releaseAll(World& world) {
     if (held.fireButton) Input::setButton(held.fireButton, false);
   }
   keysHeld_.clear();
-  applyHeld({}, {});
+  applyHeld(world, {}, {});
   if (mouseFiring_) Input::setButton(mouseFiring_, false);
   mouseFiring_ = nullptr;
   mouseTilting_ = false;

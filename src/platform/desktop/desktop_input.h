@@ -79,7 +79,8 @@ class DesktopInput {
     int stickDirection = -1;  // of the stick axes: 0 up, 1 down, 2 left, 3 right
     int tiltDirection = -1;
   };
-  void key(int32_t sdlKey, bool down);
+  // A fire button's key presses it only while its on-screen button is shown (TouchControls::setButtonFor).
+  void key(World& world, int32_t sdlKey, bool down);
   // Outside flight the arrows walk the UI buttons as the D-pad does, and Enter clicks the chosen one.
   void navigate(World& world, int32_t sdlKey);
   bool keyboardHolds(int code) const;
@@ -89,7 +90,7 @@ class DesktopInput {
   void pointerDown(World& world, int pointer, Vector2 pixels);
   void pointerUp(World& world, int pointer, Vector2 pixels);
   int fingerPointer(int64_t fingerId, bool make);
-  void applyHeld(const std::vector<int>& keys, const std::vector<const char*>& buttons);
+  void applyHeld(World& world, const std::vector<int>& keys, const std::vector<const char*>& buttons);
 
   std::vector<KeyBinding> keys_ = defaultKeyBindings();
   std::vector<MouseBinding> mouse_ = defaultMouseBindings();

@@ -46,6 +46,23 @@ Component* TouchControls::controlAt(World& world, Vector2 screenPoint) {
   return top;
 }
 
+bool TouchControls::buttonShown(World& world, std::string_view name) {
+  bool known = false;
+  for (GameObject* root : world.roots()) {
+    for (TouchButton* b : root->getComponentsInChildren<TouchButton>(true)) {
+      if (b->buttonName != name) continue;
+      if (b->isActiveAndEnabled()) return true;
+      known = true;
+    }
+  }
+  return !known;
+}
+
+void TouchControls::setButtonFor(World& world, std::string_view name, bool down) {
+  if (down && !buttonShown(world, name)) return;
+  Input::setButton(name, down);
+}
+
 TouchControls::Capture* TouchControls::find(int pointer) {
   for (Capture& c : captures_)
     if (c.pointer == pointer) return &c;

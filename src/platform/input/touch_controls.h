@@ -7,6 +7,7 @@
 // inactive (its panel hidden) lets go at the end of the frame.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -35,6 +36,14 @@ class TouchControls : public WorldService {
   // The topmost active on-screen control under the point, unless a clickable
   // UI button is drawn over it there; else null.
   static Component* controlAt(World& world, Vector2 screenPoint);
+
+  // A key, a controller button or a script line that stands for the
+  // on-screen button `name` presses it only while such a button is shown: a
+  // hidden button cannot be pressed, so neither can its key (the missile
+  // button of a kind the helicopter lacks). A scene with no on-screen button
+  // of that name takes every press. Releases always go through.
+  static bool buttonShown(World& world, std::string_view name);
+  static void setButtonFor(World& world, std::string_view name, bool down);
 
   // A stick is held (the front end then leaves the stick axes to it).
   bool joystickHeld() const;

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/keycode.h"
+#include "platform/input/touch_controls.h"
 #include "platform/runner/option_scan.h"
 #include "platform/ui/button.h"
 
@@ -163,7 +164,8 @@ void applyScriptAction(const ScriptAction& a, World& world) {
       Input::setKey(keycode::kEscape, false);
       break;
     case ScriptAction::Kind::Key: Input::setKey(a.code, a.down); break;
-    case ScriptAction::Kind::Button: Input::setButton(a.name, a.down); break;
+    // As a player's finger: a hidden on-screen button cannot be pressed.
+    case ScriptAction::Kind::Button: TouchControls::setButtonFor(world, a.name, a.down); break;
     case ScriptAction::Kind::Axis: Input::setAxis(a.name, a.value); break;
     case ScriptAction::Kind::Tilt: Input::setAcceleration(a.tilt); break;
   }
