@@ -86,6 +86,32 @@ TEST_F(MissionLayoutTest, BriefingPlayAndPauseFitEveryWindowShape) {
   }
 }
 
+TEST_F(MissionLayoutTest, AllSevenCounterRowsStayClearOfTheFireButtonsAtEveryWindowShape) {
+  for (const Size& s : kSizes) {
+    Screen::setSize(s.w, s.h);
+    enter(3);
+    play();
+    for (auto counter : kCounterRows) counters().*counter = 1;
+    gm->EnableDisableEnemiesCounter();
+    step();
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Transform& rows = gm->EnemiesCountingText->transform();
+    ASSERT_EQ(rows.childCount(), 7);
+    Transform& fire = world.findByPath("Canvas/GamePlayPanel/FireButtons")->transform();
+    for (int i = 0; i < rows.childCount(); ++i) {
+      ASSERT_TRUE(rows.getChild(i).gameObject().activeInHierarchy());
+      const Rect r = rows.getChild(i).gameObject().getComponent<UIRect>()->screenRect();
+      for (int j = 0; j < fire.childCount(); ++j) {
+        GameObject& button = fire.getChild(j).gameObject();
+        if (!button.activeInHierarchy()) continue;
+        const Rect b = button.getComponent<UIRect>()->screenRect();
+        const bool apart = r.xMax() <= b.x || b.xMax() <= r.x || r.yMax() <= b.y || b.yMax() <= r.y;
+        EXPECT_TRUE(apart) << "row " << i << " overlaps " << button.path();
+      }
+    }
+  }
+}
+
 TEST_F(MissionLayoutTest, AWindowResizedWhilePlayingKeepsTheHudInside) {
   enter();
   play();
