@@ -84,6 +84,7 @@ void FirstFlightGuide::show(bool on) {
 
 void FirstFlightGuide::Dismiss(const std::string&) {
   world().service<FirstFlightMemory>().gone = true;
+  closing_ = false;
   show(false);
 }
 
@@ -135,7 +136,7 @@ void FirstFlightGuide::refresh() {
 }
 
 void FirstFlightGuide::Update() {
-  if (gone()) {
+  if (!closing_ && gone()) {
     if (showing_) show(false);
     return;
   }
@@ -143,20 +144,23 @@ void FirstFlightGuide::Update() {
     if (showing_) show(false);
     return;
   }
+  const double now = world().time().unscaledTime;
+  if (closing_) {
+    if (now >= doneUntil_) closing_ = false;
+    refresh();
+    show(closing_);
+    return;
+  }
   if (Input::getKeyUp(dismissKey)) {
     Dismiss("");
     return;
   }
-  const bool wasDone = current() == kSteps;
   watch();
-  const double now = world().time().unscaledTime;
   if (current() == kSteps) {
-    if (!wasDone) doneUntil_ = now + doneSeconds;
-    if (now >= doneUntil_) {
-      world().service<FirstFlightMemory>().gone = true;
-      show(false);
-      return;
-    }
+    // Learnt: not shown again this run, once the closing prompt has been up a while.
+    world().service<FirstFlightMemory>().gone = true;
+    closing_ = true;
+    doneUntil_ = now + doneSeconds;
   }
   refresh();
   show(true);

@@ -68,7 +68,8 @@ class FirstFlightGuide : public Component {
   float lastYaw_ = 0;
   float turned_ = 0;  // degrees, the most one way
   float lastBullet_ = 0, lastRocket_ = 0;
-  double doneUntil_ = -1;  // unscaled time the closing prompt goes
+  bool closing_ = false;   // the closing prompt is up
+  double doneUntil_ = -1;  // unscaled time it goes
   bool showing_ = false;
   int shownStep_ = -1;
   unsigned revision_ = 0;

@@ -31,23 +31,25 @@ TEST_F(FirstFlightTest, EachStepGoesWhenThePlayerHasDoneIt) {
   EXPECT_FALSE(shown()) << "not over the briefing";
   play();
   ASSERT_TRUE(shown());
-  EXPECT_EQ(guide().current(), static_cast<int>(Step::TakeOff));
+  // Kept: the last missile may end the mission, and the play panel with it.
+  const FirstFlightGuide& g = guide();
+  EXPECT_EQ(g.current(), static_cast<int>(Step::TakeOff));
 
   Input::setKey(keycode::kSpace, true);  // Buttons mode climbs on Space
   run(2.5f);
   Input::setKey(keycode::kSpace, false);
   step();
-  EXPECT_TRUE(guide().done(Step::TakeOff));
-  EXPECT_EQ(guide().current(), static_cast<int>(Step::Turn));
+  EXPECT_TRUE(g.done(Step::TakeOff));
+  EXPECT_EQ(g.current(), static_cast<int>(Step::Turn));
 
   Input::setKey('e', true);
   run(3);
   Input::setKey('e', false);
   step();
-  EXPECT_TRUE(guide().done(Step::Turn));
+  EXPECT_TRUE(g.done(Step::Turn));
 
   hold("MachineGun", 0.5f);
-  EXPECT_TRUE(guide().done(Step::Gun));
+  EXPECT_TRUE(g.done(Step::Gun));
 
   // A practice target ahead of the nose is locked.
   GameObject* box = world.findTemplate("TargetBox");
@@ -55,15 +57,15 @@ TEST_F(FirstFlightTest, EachStepGoesWhenThePlayerHasDoneIt) {
   Transform& body = heli().transform();
   world.instantiate(*box, body.position() + body.forward() * 80 - Vector3{0, 2, 0}, Quaternion::identity());
   run(1);
-  EXPECT_TRUE(guide().done(Step::LockOn));
-  EXPECT_FALSE(guide().done(Step::Missile)) << "a lock is not a launch";
+  EXPECT_TRUE(g.done(Step::LockOn));
+  EXPECT_FALSE(g.done(Step::Missile)) << "a lock is not a launch";
 
   hold("Missile1", 0.1f);
-  EXPECT_TRUE(guide().done(Step::Missile));
+  EXPECT_TRUE(g.done(Step::Missile));
   EXPECT_TRUE(shown()) << "the closing prompt";
-  run(guide().doneSeconds + 0.5f);
+  run(g.doneSeconds + 0.5f);
   EXPECT_FALSE(shown());
-  EXPECT_TRUE(guide().gone());
+  EXPECT_TRUE(g.gone());
 }
 
 class FirstFlightDismissTest : public FirstFlightTest, public ::testing::WithParamInterface<bool> {};
