@@ -292,25 +292,28 @@ TEST_F(MainMenuTest, ConfirmingSavesTheHelicopterAndOpensTheLevels) {
 }
 
 TEST_F(MainMenuTest, LevelsOpenOneByOne) {
-  // One level more than the scene has, to see a fourth one locked.
+  // One level more than the scene has, to see the last one locked too.
   struct Case {
     int levels;  // completed
-    int open;    // buttons that open
+    int open;    // buttons that open; -1: every one
   };
-  for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{9, 4}}) {
+  for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{99, -1}}) {
     SCOPED_TRACE("levels " + std::to_string(c.levels));
     prefs.setInt(prefkeys::kLevels, c.levels);
     ASSERT_TRUE(world.loadSceneNow(kMenuScene));
     Transform& all = object("Canvas/LevelsPanel/AllLevelsParent").transform();
+    const int built = all.childCount();
+    ASSERT_GE(built, 4);
     GameObject& extra =
-        world.instantiate(all.getChild(2).gameObject(), Vector3(), Quaternion::identity(), &all);
-    extra.setName("Level4");
+        world.instantiate(all.getChild(built - 1).gameObject(), Vector3(), Quaternion::identity(), &all);
+    extra.setName("Level" + std::to_string(built + 1));
     step();
     openLevels();
-    ASSERT_EQ(all.childCount(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(all.childCount(), built + 1);
+    const int opens = c.open < 0 ? built + 1 : c.open;
+    for (int i = 0; i < built + 1; ++i) {
       GameObject& level = all.getChild(i).gameObject();
-      const bool open = i < c.open;
+      const bool open = i < opens;
       EXPECT_EQ(level.transform().getChild(0).gameObject().getComponent<Text>()->text, std::to_string(i + 1));
       EXPECT_EQ(level.transform().getChild(1).gameObject().activeSelf(), !open) << "lock of level " << i + 1;
       EXPECT_EQ(level.getComponent<Button>()->interactable, open) << "level " << i + 1;

@@ -40,7 +40,7 @@ TEST_F(MenuTest, TheHangarAndTheLevelsMatchTheMissionScene) {
   const std::vector<std::string> missionHelis = heliModels(object("AllHelisParent"));
   const int missionLevels = object("AllLevelsParent").transform().childCount();
   ASSERT_EQ(missionHelis.size(), 4u);
-  ASSERT_EQ(missionLevels, 3);
+  ASSERT_GE(missionLevels, 12);
 
   enterMenu();
   MainMenuManager& m = *menu();

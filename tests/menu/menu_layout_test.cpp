@@ -67,7 +67,7 @@ TEST_F(MenuLayoutTest, EveryScreenFitsEveryWindowShape) {
       {"main menu", {}, 5},
       {"hangar, owned", {"1"}, 5},
       {"hangar, for sale, not enough cash", {"1", "11", "14"}, 6},
-      {"levels", {"1", "8"}, 3},
+      {"levels", {"1", "8"}, 3},  // levels 1 and 2 open, and the back button
       {"settings", {"7"}, 2},
       {"exit question", {"6"}, 2},
       {"loading", {"1", "8", "Level1"}, 0},
@@ -83,6 +83,21 @@ TEST_F(MenuLayoutTest, EveryScreenFitsEveryWindowShape) {
       }
       checkScreen(screen.name, screen.buttons);
     }
+  }
+}
+
+TEST_F(MenuLayoutTest, EveryLevelButtonOpenFitsEveryWindowShape) {
+  prefs.setInt(prefkeys::kLevels, 11);  // the whole campaign open
+  for (const Size& s : kSizes) {
+    Screen::setSize(s.w, s.h);
+    MainMenuManager::resetHandOff();
+    enterMenu();
+    click("1");
+    step();
+    click("8");
+    step();
+    const int levels = menu()->AllLevelsParent->transform().childCount();
+    checkScreen("all levels open", levels + 1);
   }
 }
 
