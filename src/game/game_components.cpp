@@ -9,6 +9,7 @@
 #include "enemies/look_at_player.h"
 #include "enemies/turret.h"
 #include "helicopter/helicopter_controller.h"
+#include "menu/hangar_stats.h"
 #include "menu/main_menu_manager.h"
 #include "mission/battle_area.h"
 #include "mission/control_mode_link.h"
@@ -33,6 +34,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerMissionComponents(registry);
   registerHelicopterComponents(registry);
   registerMenuComponents(registry);
+  registerHangarStats(registry);
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
   // The enemies' flight, aiming and projectiles.
