@@ -135,7 +135,10 @@ void BotPilot::fly(const Sight& s, float dt) {
   if (jinkLeft_ > 0) jinkLeft_ -= dt;
 
   if (!tookOff_) {
-    // Straight up off the pad first; the weapons point nowhere useful on the ground.
+    // Straight up off the pad first; the weapons point nowhere useful on the
+    // ground. The helicopter must have sat on the pad before it lifts off, or
+    // it never learns that it is airborne and will neither turn nor fly on.
+    if (clock_ - stateSince_ < cfg_.settleOnPad) return;
     bool high = s.pos.y > padHeight_ + cfg_.takeOffClimb;
     controls_.key(kClimb, !high);
     controls_.key(kDescend, false);

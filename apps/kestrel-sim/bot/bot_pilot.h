@@ -20,8 +20,9 @@ namespace kestrel::bot {
 // Tuning, in world units, seconds and degrees.
 struct PilotSettings {
   float clickPause = 0.4f;     // between two clicks on menus and panels
-  float briefingRead = 0.8f;   // before pressing the briefing's start
+  float briefingRead = 0;      // s before pressing the briefing's start
   float panelWait = 2.0f;      // a mission's end panel is read this long
+  float settleOnPad = 1.0f;    // s on the pad before the climb
   float takeOffClimb = 12;     // above the pad before anything else
   float cruiseAbove = 30;      // over the target while flying to it
   float minAbove = 10;         // over the target at the lowest
