@@ -41,6 +41,8 @@
 //
 //   {
 //     "include": ["templates/tank.json"],             // as in a scene
+//     "environment": { "fogEnd": 1200, ... },         // the level's own Environment and Terrain
+//     "terrain": { "seed": 7, "height": -12, ... },   // fields; "height": the flat centre's y
 //     "objects": [ OBJECT, ... ],                      // written out, as in a scene
 //     "units": [ {
 //       "place": "Tank",                               // the template
