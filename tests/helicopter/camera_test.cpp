@@ -67,7 +67,7 @@ TEST_F(HelicopterTest, TheCameraSitsBehindAndLooksAtTheAimPoint) {
   step(120);
   Vector3 p = heli().transform().position();
   Vector3 c = cam->transform().position();
-  EXPECT_NEAR(c.y, p.y, 1e-3f);  // at the root's height
+  EXPECT_NEAR(c.y, p.y + cam->ShakeAmountY, 1e-3f);  // at the root's height, plus the scene's offset
   EXPECT_NEAR(std::hypot(c.x - p.x, c.z - p.z), cam->distance, 1e-3f);
   EXPECT_LT(c.z, p.z);  // behind a helicopter facing +z
   // At rest the aim point settles at 4 below the root and the model about 6 below.

@@ -83,8 +83,8 @@ TEST_F(HelicopterTest, StickModesPitchWithoutThrust) {
     Input::setAxis("Vertical", 1);                      // the joystick pushed forward
     Input::setAcceleration(Vector3(0, 0.5f, -0.866f));  // the phone tilted forward
     physicsStep(100);
-    EXPECT_NEAR(heli().hTilt.y, 20, 0.01f) << static_cast<int>(mode);
-    EXPECT_NEAR(body->transform().eulerAngles().x, 20, 0.05f);
+    EXPECT_NEAR(heli().hTilt.y, heli().ForwardTiltForce, 0.01f) << static_cast<int>(mode);
+    EXPECT_NEAR(body->transform().eulerAngles().x, heli().ForwardTiltForce, 0.05f);
     EXPECT_LT(std::abs(body->velocity().z), 0.1f);  // no thrust
   }
 }
@@ -97,8 +97,8 @@ TEST_F(HelicopterTest, FullBackInButtonsModePitchesUpWithoutThrust) {
   heli().hMove = Vector2(0, -1);
   physicsStep(100);
   EXPECT_NEAR(heli().hMove.y, -1, 1e-6f);
-  EXPECT_NEAR(heli().hTilt.y, -20, 0.01f);
-  EXPECT_NEAR(body->transform().eulerAngles().x, 340, 0.05f);
+  EXPECT_NEAR(heli().hTilt.y, -heli().ForwardTiltForce, 0.01f);
+  EXPECT_NEAR(body->transform().eulerAngles().x, 360 - heli().ForwardTiltForce, 0.05f);
   EXPECT_LT(std::abs(body->velocity().z), 0.1f);
 }
 

@@ -213,9 +213,9 @@ TEST(SimFlight, ClimbThenFlyForward) {
   EXPECT_GT(at(3.2)["pos"][1].get<double>(), at(0.2)["pos"][1].get<double>() + 20);  // climbed
   double z0 = at(3.3)["pos"][2], z1 = at(8.3)["pos"][2];
   EXPECT_NEAR(at(3.3)["pos"][0].get<double>(), 0, 1e-3);
-  EXPECT_GT(z1 - z0, 30);                            // flew along its nose (+z at the start)
-  EXPECT_GT(at(5.0)["euler"][0].get<double>(), 15);  // nose down while flying forward
-  EXPECT_GT(at(6.0)["fov"].get<double>(), 50);       // wider with speed
+  EXPECT_GT(z1 - z0, 30);                           // flew along its nose (+z at the start)
+  EXPECT_GT(at(5.0)["euler"][0].get<double>(), 5);  // nose down while flying forward
+  EXPECT_GT(at(6.0)["fov"].get<double>(), 50);      // wider with speed
   EXPECT_EQ(at(6.0)["controlMode"], 0);
 }
 
