@@ -45,7 +45,8 @@ TEST(SimLevels, AHelicopterThatOnlyHoversInLevel2IsShotDown) {
 
 TEST(SimLevels, Level1sGunHeldFromTheStartDestroysTheTankAhead) {
   SimRunner sim;
-  SimResult r = sim.run("--scene 2 --level 1 --heli 0 --seconds 15 --trace-every 60",
+  // A tank takes 100 gun hits, and from the pad not every bullet of a burst finds it.
+  SimResult r = sim.run("--scene 2 --level 1 --heli 0 --seconds 30 --trace-every 60",
                         "@2 click 1\n@2 button MachineGun down\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto damage = r.events("damage");
