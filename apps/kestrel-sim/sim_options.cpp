@@ -57,7 +57,9 @@ const char* simUsage() {
       "  --input FILE    input script: a regular file of at most " +
       std::to_string(kMaxSmallFileBytes >> 20) +
       " MiB\n"
-      "  --pilot bot     a built-in pilot that plays through the input layer\n"
+      "  --pilot bot     a built-in pilot that plays through the input layer: it starts the\n"
+      "                  mission, flies at the targets it sees and fires; from the menu it goes\n"
+      "                  on level after level (deterministic for a --seed)\n"
       "  --tilt X,Y,Z    the accelerometer from the start, in g\n"
       "  --trace FILE|-  JSON lines (- for standard output): log lines, scene loads, state changes,\n"
       "                  samples\n"
