@@ -68,7 +68,6 @@ void BotPilot::beforeFrame(World& world, float dt) {
     tookOff_ = false;
     target_ = nullptr;
     velocity_ = {};
-    lastPos_ = {};
     lastHealth_ = 1;
     jinkLeft_ = 0;
   }
@@ -77,7 +76,11 @@ void BotPilot::beforeFrame(World& world, float dt) {
   if (state != lastState_) {
     lastState_ = state;
     stateSince_ = clock_;
-    if (s.playing && !tookOff_) padHeight_ = s.pos.y;
+    if (s.playing && !tookOff_) {
+      padHeight_ = s.pos.y;
+      lastPos_ = s.pos;
+      lastHeading_ = s.headingDeg;
+    }
   }
   if (s.playing && s.flying) {
     fly(s, dt);
