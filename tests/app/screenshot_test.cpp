@@ -144,15 +144,15 @@ int main(int argc, char** argv) {
   checkDrawn(ia, "a.png (briefing)");
   checkDrawn(ib, "b.png (in play)");
 
-  // In play: sky over ground. The top band is mostly sky (blue at least as
-  // strong as red, brighter than the ground); the bottom band is the ground near
-  // the helicopter, another colour.
+  // In play: sky over ground. The top band is mostly sky: blue at least as
+  // strong as red and green, and bluer than the bottom band, the ground near
+  // the helicopter (grass, or a pad that may be brighter than the sky).
   const int band = ib.height / 8;
   const Mean top = rows(ib, 0, band), bottom = rows(ib, ib.height - band, ib.height);
-  check(top.b >= top.r && top.luma > bottom.luma, "the top rows are sky-like (blue " + std::to_string(top.b) +
-                                                      ", red " + std::to_string(top.r) + ", brightness " +
-                                                      std::to_string(top.luma) + " over the bottom's " +
-                                                      std::to_string(bottom.luma) + ")");
+  check(top.b >= top.r && top.b >= top.g && top.b - top.r > bottom.b - bottom.r,
+        "the top rows are sky-like (blue " + std::to_string(top.b) + ", red " + std::to_string(top.r) +
+            ", green " + std::to_string(top.g) + "; blue over red " + std::to_string(top.b - top.r) +
+            " against the bottom's " + std::to_string(bottom.b - bottom.r) + ")");
   const double topBottom =
       std::abs(top.r - bottom.r) + std::abs(top.g - bottom.g) + std::abs(top.b - bottom.b);
   check(topBottom > 30, "the top and bottom rows differ (by " + std::to_string(topBottom) + ")");
