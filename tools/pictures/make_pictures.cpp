@@ -250,8 +250,9 @@ int main(int argc, char** argv) {
       at(a - 36, inner, x0, y0);
       at(a, outer, x1, y1);
       at(a + 36, inner, x2, y2);
-      const float kite = std::max(std::max(halfPlane(x, y, x0, y0, x1, y1), halfPlane(x, y, x1, y1, x2, y2)),
-                                  std::max(halfPlane(x, y, x2, y2, c, c + 4), halfPlane(x, y, c, c + 4, x0, y0)));
+      const float kite =
+          std::max(std::max(halfPlane(x, y, x0, y0, x1, y1), halfPlane(x, y, x1, y1, x2, y2)),
+                   std::max(halfPlane(x, y, x2, y2, c, c + 4), halfPlane(x, y, c, c + 4, x0, y0)));
       d = unite(d, kite);
     }
     return d;
