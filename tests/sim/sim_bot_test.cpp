@@ -22,7 +22,7 @@ std::vector<int> sceneLoads(const SimResult& r) {
 TEST(SimBot, WinsLevel1WithTheFreeHelicopterAndTheMenuOpensLevel2) {
   SimRunner sim;
   std::ofstream(sim.dir() / "prefs.json") << R"({"levels": 0, "TotalCash": 0})";
-  SimResult won = sim.run("--scene 2 --level 1 --heli 0 --pilot bot --seed 1 --seconds 150");
+  SimResult won = sim.run("--scene 2 --level 1 --heli 0 --pilot bot --seed 1 --seconds 80");
   ASSERT_EQ(won.exitCode, 0) << won.err;
   EXPECT_EQ(won.summary["state"], "GameComplete");
   EXPECT_GT(won.summary["health"].get<float>(), 0);
@@ -44,7 +44,7 @@ TEST(SimBot, WinsLevel1WithTheFreeHelicopterAndTheMenuOpensLevel2) {
 
 TEST(SimBot, GoesFromTheBootSceneThroughLevel1BackToTheLevelPanelAndBeginsLevel2) {
   SimRunner sim;
-  SimResult r = sim.run("--scene 0 --pilot bot --seed 3 --seconds 200");
+  SimResult r = sim.run("--scene 0 --pilot bot --seed 3 --seconds 75");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // Boot, menu, level 1, the menu's level panel, level 2.
   const std::vector<int> loads = sceneLoads(r);
