@@ -1,14 +1,18 @@
 #include "mission/heli_crash.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "helicopter/camera_smooth_follow.h"
 #include "helicopter/control_panel.h"
 #include "helicopter/heli_rotor_controller.h"
 #include "helicopter/helicopter_controller.h"
 #include "mission/game_manager.h"
+#include "platform/camera/camera.h"
 #include "platform/core/layers.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/model_renderer.h"
@@ -28,6 +32,9 @@ void HeliCrash::describe(TypeBuilder<HeliCrash>& b) {
   KESTREL_FIELD(b, maxFallSpeed).above(0);
   KESTREL_FIELD(b, spin);
   KESTREL_FIELD(b, groundClearance).atLeast(0);
+  KESTREL_FIELD(b, wreckViewDistance).above(0);
+  KESTREL_FIELD(b, wreckViewHeight);
+  KESTREL_FIELD(b, wreckViewTurn);
 }
 
 void HeliCrash::Start() {
@@ -51,6 +58,15 @@ float HeliCrash::surfaceAt(float x, float z, float fromY, bool& water) const {
   return surface > -1e8f ? surface : 0.0f;
 }
 
+float HeliCrash::depthBelowRoot(GameObject& heli) {
+  // The model hangs below the root (the root is where the flight model holds
+  // its height), so the wreck meets the ground with its own lowest point.
+  float lowest = heli.transform().position().y;
+  for (Collider* c : heli.getComponentsInChildren<Collider>())
+    if (c->enabled() && !c->isTrigger()) lowest = std::min(lowest, c->bounds().min().y);
+  return heli.transform().position().y - lowest;
+}
+
 void HeliCrash::FixedUpdate() {
   if (crashed_) return;
   GameManager& gm = *gameManager;
@@ -71,9 +87,10 @@ void HeliCrash::FixedUpdate() {
     rb->setAngularVelocity({w.x, spin, w.z});
   }
   const Vector3 p = body.transform().position();
+  const float bottom = p.y - depthBelowRoot(body);
   bool water = false;
-  const float surface = surfaceAt(p.x, p.z, p.y + 1, water);
-  if (p.y - surface <= groundClearance) hit(body, surface, water);
+  const float surface = surfaceAt(p.x, p.z, bottom + 1, water);
+  if (bottom - surface <= groundClearance) hit(body, surface, water);
 }
 
 void HeliCrash::beginFall(GameObject& heli) {
@@ -111,8 +128,30 @@ void HeliCrash::hit(GameObject& heli, float surface, bool water) {
   const Asset<Material>& burnt = wreckMaterial ? wreckMaterial : gm.BlackMaterial;
   if (burnt)
     for (ModelRenderer* r : heli.getComponentsInChildren<ModelRenderer>()) r->material = burnt;
-  heli.transform().setPosition({p.x, surface + groundClearance * 0.5f, p.z});
+  heli.transform().setPosition({p.x, surface + depthBelowRoot(heli), p.z});
   if (GameObject* smoke = wreckSmokeTemplate.get()) world().instantiate(*smoke, at, Quaternion::identity());
+
+  // The chase camera stops following; the wreck view starts where it stood.
+  wreck_ = &heli;
+  if (Camera* cam = Camera::main()) {
+    const Vector3 from = cam->transform().position() - at;
+    viewAngle_ = std::atan2(from.x, from.z) * 57.29578f;
+    if (CameraSmoothFollow* follow = cam->gameObject().getComponent<CameraSmoothFollow>())
+      follow->setEnabled(false);
+  }
+}
+
+void HeliCrash::LateUpdate() {
+  if (!crashed_ || !wreck_) return;
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  viewAngle_ += wreckViewTurn * Time::deltaTime();
+  const float a = viewAngle_ / 57.29578f;
+  const Vector3 at = wreck_->transform().position();
+  Transform& t = cam->transform();
+  t.setPosition({at.x + std::sin(a) * wreckViewDistance, at.y + wreckViewHeight,
+                 at.z + std::cos(a) * wreckViewDistance});
+  t.lookAt(at);
 }
 
 }  // namespace kestrel

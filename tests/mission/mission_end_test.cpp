@@ -11,6 +11,7 @@
 #include "mission/mission_results.h"
 #include "mission_fixture.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "support/temp_dir.h"
@@ -132,7 +133,11 @@ TEST_F(MissionEndTest, AShotDownHelicopterFallsAndExplodesOnTheGroundWhileTheMis
   for (int i = 0; i < 6 * 60 && !crash.crashed(); ++i) step();
   ASSERT_TRUE(crash.crashed());
   EXPECT_NE(world.find("Explosion(Clone)"), nullptr);
-  EXPECT_LT(body.position().y, 3) << "on the ground";
+  // Its lowest part rests on the ground (the flat field is at 0 here), not under it.
+  float lowest = body.position().y;
+  for (Collider* c : heli().gameObject().getComponentsInChildren<Collider>())
+    if (!c->isTrigger()) lowest = std::min(lowest, c->bounds().min().y);
+  EXPECT_NEAR(lowest, 0, 0.75f) << "on the ground, not in it";
   EXPECT_FALSE(heli().enabled()) << "a wreck flies no more";
   EXPECT_EQ(gm->CurrentGameState, State::GameFail);
   EXPECT_TRUE(active("Canvas/GameFailPanel"));
