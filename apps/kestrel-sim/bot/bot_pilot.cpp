@@ -68,6 +68,8 @@ void BotPilot::beforeFrame(World& world, float dt) {
     tookOff_ = false;
     target_ = nullptr;
     velocity_ = {};
+    seenAt_.clear();
+    searching_ = false;
     lastHealth_ = 1;
     jinkLeft_ = 0;
   }
@@ -153,7 +155,36 @@ void BotPilot::fly(const Sight& s, float dt) {
   fire(s, target);
 }
 
+Vector3 BotPilot::searchGoal(const Sight& s) {
+  // Spots where targets were seen; one reached with nothing in sight is forgotten.
+  while (!seenAt_.empty()) {
+    auto nearest = seenAt_.begin();
+    for (auto it = seenAt_.begin(); it != seenAt_.end(); ++it)
+      if (horizontal(it->second - s.pos) < horizontal(nearest->second - s.pos)) nearest = it;
+    if (horizontal(nearest->second - s.pos) > cfg_.searchReached) return nearest->second;
+    seenAt_.erase(nearest);
+  }
+  if (!searching_ || horizontal(searchSpot_ - s.pos) < cfg_.searchReached) {
+    float angle = random_.range(0.0f, 360.0f) * mathf::kDeg2Rad;
+    float r = random_.range(0.3f, 1.0f) * cfg_.searchRadius;
+    searchSpot_ = {std::sin(angle) * r, 0, std::cos(angle) * r};
+    searching_ = true;
+  }
+  return searchSpot_;
+}
+
 const Contact* BotPilot::chooseTarget(const Sight& s) {
+  for (const Contact& c : s.contacts) seenAt_[c.id] = c.pos;
+  // A spot where a unit stood, seen again without it: it is gone (or has moved on).
+  for (auto it = seenAt_.begin(); it != seenAt_.end();) {
+    bool there = false;
+    for (const Contact& c : s.contacts) there |= c.id == it->first;
+    if (!there && horizontal(it->second - s.pos) < cfg_.searchReached) {
+      it = seenAt_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   const Contact* nearest = nullptr;
   const Contact* current = nullptr;
   float best = 0;
@@ -177,10 +208,15 @@ void BotPilot::steer(const Sight& s, const Contact* target, float dt) {
   bool climb = false, descend = false, forward = false, back = false;
   float turn = 0;  // wanted heading change, degrees
   if (!target) {
-    // Nothing in sight: sweep round while flying on, a little higher up.
-    turn = 30 * searchTurn_;
-    forward = true;
-    climb = s.pos.y < padHeight_ + cfg_.cruiseAbove + 20;
+    // Nothing in sight: back to where a target was last seen, else on to a
+    // spot of the field picked at random, high enough to see over the hills.
+    Vector3 goal = searchGoal(s);
+    Vector3 d = goal - s.pos;
+    turn = wrapDegrees(std::atan2(d.x, d.z) * mathf::kRad2Deg - s.headingDeg);
+    forward = std::fabs(turn) < 40;
+    float coming = s.pos.y + velocity_.y * cfg_.heightLead;
+    climb = coming < padHeight_ + cfg_.searchHeight;
+    descend = coming > padHeight_ + cfg_.searchHeight + 10;
   } else {
     Vector3 d = target->pos - s.pos;
     float range = horizontal(d);
@@ -214,7 +250,6 @@ void BotPilot::steer(const Sight& s, const Contact* target, float dt) {
     float coming = above + velocity_.y * cfg_.heightLead;
     climb = coming < wantAbove - 0.4f;
     descend = coming > wantAbove + 0.4f;
-    searchTurn_ = turn >= 0 ? 1.0f : -1.0f;
   }
 
   if (jinkLeft_ > 0) {

@@ -9,6 +9,7 @@
 // choice, so a seed gives the same flight.
 
 #include <cstdint>
+#include <map>
 
 #include "bot_controls.h"
 #include "bot_sight.h"
@@ -41,6 +42,9 @@ struct PilotSettings {
   float aimBox = 0.06f;                  // viewport units off the crosshair that still hit
   float jinkMin = 0.8f, jinkMax = 1.8f;  // s of evasion after a hit
   float targetSwitch = 0.7f;             // a new target must be this much nearer to switch
+  float searchHeight = 60;               // over the pad while nothing is in sight
+  float searchReached = 60;              // a searched spot this near has been seen
+  float searchRadius = 650;              // spots are picked this far around the field's middle at most
 };
 
 class BotPilot {
@@ -54,6 +58,7 @@ class BotPilot {
   void onPanels(World& world, const Sight& s);
   void fly(const Sight& s, float dt);
   const Contact* chooseTarget(const Sight& s);
+  Vector3 searchGoal(const Sight& s);
   void steer(const Sight& s, const Contact* target, float dt);
   void fire(const Sight& s, const Contact* target);
   bool clickable(World& world, const char* name);
@@ -79,7 +84,10 @@ class BotPilot {
   int jinkKind_ = 0;
   float lastMissileTap_ = -10;
   const GameObject* target_ = nullptr;
-  float searchTurn_ = 1;  // which way to turn while nothing is in sight
+  // Where each target was last seen, and the spot of the field being searched.
+  std::map<const GameObject*, Vector3> seenAt_;
+  Vector3 searchSpot_;
+  bool searching_ = false;
 };
 
 }  // namespace kestrel::bot

@@ -5,6 +5,7 @@
 #include "mission/game_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/physics.h"
 #include "radar/map_marker.h"
 #include "weapons/heli_weapons.h"
 
@@ -17,6 +18,8 @@ using Enemy = EnemyAIScript::Enemy;
 constexpr float kScreenSightRange = 900;
 // Units are seen by their middle, not by their feet.
 constexpr Vector3 kBodyLift{0, 1.5f, 0};
+// A line of sight that ends this close to the unit has reached it.
+constexpr float kNearEnough = 8;
 
 bool shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -25,6 +28,22 @@ std::optional<Vector3> onScreen(const Camera* cam, Vector3 p) {
   Vector3 v = cam->worldToViewportPoint(p);
   if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return std::nullopt;
   return v;
+}
+
+// Whether the camera's line to the point is clear: a unit behind a hill or a
+// ship is not on the screen however far the picture reaches.
+bool inSight(const Camera& cam, const GameObject& unit, Vector3 p) {
+  Vector3 from = cam.transform().position();
+  Vector3 to = p - from;
+  float length = to.magnitude();
+  if (length < 1e-3f) return true;
+  RaycastHit hit;
+  if (!Physics::raycast(from, to / length, length, hit)) return true;
+  const GameObject* g = hit.gameObject();
+  if (!g || g == &unit || g->transform().isChildOf(unit.transform())) return true;
+  // Our own helicopter sits in front of the camera but hides little of the picture.
+  if (g->tag() == "Player" || g->tag() == "PlayerPart") return true;
+  return hit.distance > length - kNearEnough;
 }
 
 }  // namespace
@@ -89,7 +108,7 @@ Sight look(World& world) {
     Vector3 p = marker->getPosition();
     std::optional<Vector3> view = onScreen(cam, p + kBodyLift);
     bool onRadar = marker->enabled() && marker->markerImage && marker->isVisible();
-    bool inView = view && view->z < kScreenSightRange;
+    bool inView = view && view->z < kScreenSightRange && !onRadar && inSight(*cam, obj, p + kBodyLift);
     if (!onRadar && !inView) continue;
     Contact c;
     c.pos = p;
