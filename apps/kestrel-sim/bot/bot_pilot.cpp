@@ -174,7 +174,14 @@ Vector3 BotPilot::searchGoal(const Sight& s) {
 }
 
 const Contact* BotPilot::chooseTarget(const Sight& s) {
-  for (const Contact& c : s.contacts) seenAt_[c.id] = c.pos;
+  for (const Contact& c : s.contacts) {
+    auto known = std::find_if(seenAt_.begin(), seenAt_.end(), [&](const auto& e) { return e.first == c.id; });
+    if (known == seenAt_.end()) {
+      seenAt_.emplace_back(c.id, c.pos);
+    } else {
+      known->second = c.pos;
+    }
+  }
   // A spot where a unit stood, seen again without it: it is gone (or has moved on).
   for (auto it = seenAt_.begin(); it != seenAt_.end();) {
     bool there = false;

@@ -9,7 +9,8 @@
 // choice, so a seed gives the same flight.
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "bot_controls.h"
 #include "bot_sight.h"
@@ -85,7 +86,8 @@ class BotPilot {
   float lastMissileTap_ = -10;
   const GameObject* target_ = nullptr;
   // Where each target was last seen, and the spot of the field being searched.
-  std::map<const GameObject*, Vector3> seenAt_;
+  // In the order first seen, so that nothing hangs on where objects sit in memory.
+  std::vector<std::pair<const GameObject*, Vector3>> seenAt_;
   Vector3 searchSpot_;
   bool searching_ = false;
 };
