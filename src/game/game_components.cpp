@@ -20,6 +20,7 @@
 #include "mission/keep_clear.h"
 #include "mission/level_check.h"
 #include "mission/mission_results.h"
+#include "mission/next_level.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "props/lighthouse.h"
@@ -57,6 +58,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<HeliCrash>();
   registry.add<BattleArea>();
   registry.add<KeepClear>();
+  registry.add<NextLevel>();
   // A level file the mission could never finish is a load error.
   registerLevelChecks();
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 
+#include "menu/main_menu_manager.h"
 #include "mission/heli_crash.h"
 #include "mission/mission_results.h"
 #include "mission_fixture.h"
@@ -144,6 +145,38 @@ TEST_F(MissionEndTest, AShotDownHelicopterFallsAndExplodesOnTheGroundWhileTheMis
   const float rest = body.position().y;
   run(3);
   EXPECT_NEAR(body.position().y, rest, 0.01f) << "the wreck stays down";
+}
+
+TEST_F(MissionEndTest, NextLevelFliesTheFollowingLevelOnceItIsOpenAndNeverPastTheLast) {
+  struct Case {
+    int level, levelsDone;  // "levels" before the win
+    bool offered;
+  };
+  const int last = [&] {
+    enter(1);
+    return levelCount();
+  }();
+  // Winning the highest open level opens the next; replaying an old one leaves later ones as they are.
+  const Case cases[] = {{1, 0, true}, {2, 5, true}, {last, last - 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " with levels = " + std::to_string(c.levelsDone));
+    prefs.setInt("levels", c.levelsDone);
+    enter(c.level, 1);
+    win(20, 0);
+    run(1.1f);
+    ASSERT_TRUE(active("Canvas/GameCompletePanel"));
+    EXPECT_EQ(active("Canvas/GameCompletePanel/NextLevel"), c.offered);
+    if (!c.offered) continue;
+    click("NextLevel");
+    step();  // the mission scene loads anew
+    step();  // and begins
+    gm = world.findObjectOfType<GameManager>();
+    EXPECT_EQ(world.sceneIndex(), 2);
+    EXPECT_EQ(MainMenuManager::currentLevel, c.level + 1);
+    EXPECT_EQ(MainMenuManager::CurrentHeli, 1) << "the same helicopter";
+    EXPECT_TRUE(active(("AllLevelsParent/Level" + std::to_string(c.level + 1)).c_str()));
+    EXPECT_EQ(gm->CurrentGameState, State::BeforeGamePlay);
+  }
 }
 
 TEST_F(MissionEndTest, OnlyTheLastLevelEndsInTheCampaignsEnding) {
