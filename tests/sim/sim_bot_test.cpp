@@ -50,6 +50,7 @@ TEST(SimBot, GoesFromTheBootSceneThroughLevel1BackToTheLevelPanelAndBeginsLevel2
   const std::vector<int> loads = sceneLoads(r);
   ASSERT_GE(loads.size(), 5u) << r.traceText.substr(0, 4000);
   EXPECT_EQ(std::vector<int>(loads.begin(), loads.begin() + 5), (std::vector<int>{0, 1, 2, 1, 2}));
+  EXPECT_EQ(r.summary["prefs"]["currentHeli"], 0) << "the hangar's choice was confirmed";
   EXPECT_TRUE(r.logged("Current Level: 1"));
   EXPECT_TRUE(r.logged("Current Level: 2"));
   // The first mission was won before the menu came back, and the second one is under way.

@@ -70,6 +70,7 @@ void BotPilot::beforeFrame(World& world, float dt) {
     velocity_ = {};
     seenAt_.clear();
     searching_ = false;
+    looked_.fill(false);
     lastHealth_ = 1;
     jinkLeft_ = 0;
   }
@@ -164,12 +165,26 @@ Vector3 BotPilot::searchGoal(const Sight& s) {
     if (horizontal(nearest->second - s.pos) > cfg_.searchReached) return nearest->second;
     seenAt_.erase(nearest);
   }
-  if (!searching_ || horizontal(searchSpot_ - s.pos) < cfg_.searchReached) {
-    float angle = random_.range(0.0f, 360.0f) * mathf::kDeg2Rad;
-    float r = random_.range(0.3f, 1.0f) * cfg_.searchRadius;
-    searchSpot_ = {std::sin(angle) * r, 0, std::cos(angle) * r};
-    searching_ = true;
+  // The field is searched cell by cell: the radar has looked into every cell
+  // flown near, and the next spot is one of the cells not yet looked into.
+  const int n = kSearchCells;
+  const float cell = 2 * cfg_.searchRadius / n;
+  std::vector<int> unseen;
+  for (int i = 0; i < n * n; ++i) {
+    Vector3 c{-cfg_.searchRadius + (i % n + 0.5f) * cell, 0, -cfg_.searchRadius + (i / n + 0.5f) * cell};
+    if (horizontal(c) > cfg_.searchRadius) continue;
+    if (horizontal(c - s.pos) < cfg_.radarSight) looked_[i] = true;
+    if (!looked_[i]) unseen.push_back(i);
   }
+  if (searching_ && horizontal(searchSpot_ - s.pos) >= cfg_.searchReached) return searchSpot_;
+  if (unseen.empty()) {
+    looked_.fill(false);  // all looked into: the targets moved; start over
+    return searchSpot_;
+  }
+  int pick = unseen[random_.range(0, static_cast<int>(unseen.size()))];
+  searchSpot_ = {-cfg_.searchRadius + (pick % n + 0.5f) * cell, 0,
+                 -cfg_.searchRadius + (pick / n + 0.5f) * cell};
+  searching_ = true;
   return searchSpot_;
 }
 

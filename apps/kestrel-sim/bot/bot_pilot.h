@@ -8,6 +8,7 @@
 // starts the next open level. Its own random numbers, seeded, make every
 // choice, so a seed gives the same flight.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -45,7 +46,8 @@ struct PilotSettings {
   float targetSwitch = 0.7f;             // a new target must be this much nearer to switch
   float searchHeight = 60;               // over the pad while nothing is in sight
   float searchReached = 60;              // a searched spot this near has been seen
-  float searchRadius = 650;              // spots are picked this far around the field's middle at most
+  float searchRadius = 750;              // the field searched, around its middle
+  float radarSight = 250;                // a searched cell this near is on the radar whole
 };
 
 class BotPilot {
@@ -88,8 +90,10 @@ class BotPilot {
   // Where each target was last seen, and the spot of the field being searched.
   // In the order first seen, so that nothing hangs on where objects sit in memory.
   std::vector<std::pair<const GameObject*, Vector3>> seenAt_;
+  static constexpr int kSearchCells = 8;  // the searched square's cells a side
   Vector3 searchSpot_;
   bool searching_ = false;
+  std::array<bool, kSearchCells * kSearchCells> looked_{};  // cells the radar has looked into
 };
 
 }  // namespace kestrel::bot
