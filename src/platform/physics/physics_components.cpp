@@ -2,6 +2,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain_collider.h"
 #include "platform/scene/component_registry.h"
 
 namespace kestrel {
@@ -9,6 +10,7 @@ namespace kestrel {
 void registerPhysicsComponents(ComponentRegistry& registry) {
   registry.add<Rigidbody>();
   registry.add<BoxCollider>();
+  registry.add<TerrainCollider>();
 }
 
 }  // namespace kestrel

@@ -5,7 +5,7 @@ namespace kestrel {
 
 class ComponentRegistry;
 
-// Adds Rigidbody and BoxCollider.
+// Adds Rigidbody, BoxCollider and TerrainCollider.
 void registerPhysicsComponents(ComponentRegistry& registry);
 
 }  // namespace kestrel

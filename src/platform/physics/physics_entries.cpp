@@ -2,6 +2,7 @@
 // collider lives in Bullet: a collision object of its own (statics, and a
 // body's triggers, which follow the body) or a part of its body's compound.
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/physics/physics_state.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain_collider.h"
 
 namespace kestrel::detail {
 namespace {
@@ -22,8 +24,34 @@ Vector3 clampedHalf(Vector3 h) {
 
 btTransform ownPose(const ColliderEntry& e) { return btTransform(toBt(e.box.rotation), toBt(e.box.center)); }
 
+TerrainCollider& terrainOf(const ColliderEntry& e) { return static_cast<TerrainCollider&>(*e.collider); }
+
+// A surface's field is made from heights the collider keeps; the old field
+// is gone before they change.
+void makeSurface(ColliderEntry& e) {
+  TerrainCollider& t = terrainOf(e);
+  t.rebuild();
+  readPose(e);  // the box follows the new heights
+  const HeightGrid& g = t.grid();
+  static const float kFlat[4] = {0, 0, 0, 0};
+  const bool empty = g.empty();
+  // Two by two vertices at least: an empty grid is one flat cell of no size.
+  const int sticks = empty ? 2 : g.cells + 1;
+  auto* field = new btHeightfieldTerrainShape(sticks, sticks, empty ? kFlat : g.heights.data(), g.minHeight,
+                                              g.maxHeight, 1, true);  // cut along x = z, as drawn
+  const float cell = empty ? kMinHalfExtent : g.cellSize;
+  field->setLocalScaling(btVector3(cell, 1, cell));
+  field->buildAccelerator();
+  e.shape = field;
+}
+
 void makeShape(ColliderEntry& e) {
   delete e.shape;
+  e.shape = nullptr;
+  if (e.surface) {
+    makeSurface(e);
+    return;
+  }
   e.shapeHalf = clampedHalf(e.box.half);
   e.shape = new btBoxShape(toBt(e.shapeHalf));
 }
@@ -97,8 +125,11 @@ void eraseValue(std::vector<T*>& list, T* value) {
 }  // namespace
 
 bool shapeStale(const ColliderEntry& e) {
+  if (e.surface) return !e.shape || terrainOf(e).stale();
   return !e.shape || !approxEqual(clampedHalf(e.box.half), e.shapeHalf, 1e-6f);
 }
+
+const HeightGrid& gridOf(const ColliderEntry& e) { return terrainOf(e).grid(); }
 
 void readPose(ColliderEntry& e) {
   e.box = e.collider->worldBox();
@@ -112,7 +143,13 @@ void readLocal(ColliderEntry& e) {
 }
 
 void reshapeOwn(PhysicsState& s, ColliderEntry& e) {
-  btBoxShape* old = e.shape;
+  if (e.surface) {
+    // Out of Bullet while its heights are made again.
+    removeOwnObject(s, e);
+    addOwnObject(s, e);
+    return;
+  }
+  btCollisionShape* old = e.shape;
   e.shape = nullptr;
   makeShape(e);
   e.own->setCollisionShape(e.shape);
@@ -213,12 +250,19 @@ void addCollider(PhysicsState& s, Collider& c) {
   e.transform = &e.object->transform();
   e.serial = s.nextSerial++;
   e.trigger = c.isTrigger();
+  e.surface = dynamic_cast<TerrainCollider*>(&c) != nullptr;
   e.slot = s.colliders.size();
   readPose(e);
   PhysicsAccess::entry(c) = &e;
   s.bySerial.emplace(e.serial, &e);
   s.colliders.push_back(std::move(owned));
-  attach(s, e, findOwner(*e.object), true);
+  BodyEntry* owner = findOwner(*e.object);
+  if (owner && e.surface) {
+    Log::error("TerrainCollider on '" + e.object->name() +
+               "': a height field cannot move with a body; kept static");
+    owner = nullptr;
+  }
+  attach(s, e, owner, true);
   mirror(s, e);
 }
 
@@ -283,7 +327,7 @@ void addBody(PhysicsState& s, Rigidbody& rb) {
   // Colliders already in the world below it become its parts.
   for (Collider* c : b.object->getComponentsInChildren<Collider>()) {
     ColliderEntry* e = PhysicsAccess::entry(*c);
-    if (!e || e->body == &b || findOwner(*e->object) != &b) continue;
+    if (!e || e->surface || e->body == &b || findOwner(*e->object) != &b) continue;
     detach(s, *e);
     attach(s, *e, &b, false);
   }

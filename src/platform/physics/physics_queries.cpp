@@ -56,7 +56,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = filter.hit(r.m_collisionObject, r.m_localShapeInfo);
     // A ray that starts inside a collider does not hit it.
-    if (!e || e->box.sqrDistance(origin) <= 0) return m_closestHitFraction;
+    if (!e || detail::solidContains(*e, origin)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     entry = e;
@@ -79,7 +79,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = filter.hit(r.m_hitCollisionObject, r.m_localShapeInfo);
     // Colliders the sphere already overlaps at the origin are skipped.
-    if (!e || r.m_hitFraction >= m_closestHitFraction || e->box.touchesSphere(origin, radius))
+    if (!e || r.m_hitFraction >= m_closestHitFraction || detail::solidTouchesSphere(*e, origin, radius))
       return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     entry = e;
@@ -102,7 +102,8 @@ struct OverlapCallback : btBroadphaseAabbCallback {
 
   void take(const ColliderEntry& e) {
     // Geometry first: it reads only the entry, the filter reads the object and the collider.
-    if (e.box.touchesSphere(centre, radius) && filter.accepts(e)) found.emplace_back(e.serial, e.collider);
+    if (detail::solidTouchesSphere(e, centre, radius) && filter.accepts(e))
+      found.emplace_back(e.serial, e.collider);
   }
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);

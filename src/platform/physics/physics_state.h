@@ -14,9 +14,10 @@
 #include "platform/physics/box_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/height_grid.h"
 #include "platform/physics/rigidbody.h"
 
-class btBoxShape;
+class btCollisionShape;
 class btCollisionObject;
 class btCompoundShape;
 class btRigidBody;
@@ -54,18 +55,20 @@ constexpr float kTouchDistance = 0.01f;
 constexpr float kMinHalfExtent = 0.005f;
 
 // One per collider in the physics world. Aligned so that what every query
-// candidate reads (box, object, collider, trigger flag) is one cache line.
+// candidate reads (box, object, collider, trigger and surface flags) is one
+// cache line.
 struct alignas(64) ColliderEntry {
-  OrientedBox box;  // world box as last synced
+  OrientedBox box;  // world box as last synced (around the field, for a surface)
   GameObject* object = nullptr;
   Collider* collider = nullptr;
   bool trigger = false;
+  bool surface = false;  // a TerrainCollider: a height field, always static
 
   Transform* transform = nullptr;
-  uint64_t serial = 0;          // order of entering the world: the stable sort key
-  BodyEntry* body = nullptr;    // the body it is a part of; null when static
-  btBoxShape* shape = nullptr;  // owned
-  Vector3 shapeHalf;            // half extents the shape was made with
+  uint64_t serial = 0;                // order of entering the world: the stable sort key
+  BodyEntry* body = nullptr;          // the body it is a part of; null when static
+  btCollisionShape* shape = nullptr;  // owned: a box, or a surface's height field
+  Vector3 shapeHalf;                  // half extents a box shape was made with
   // Statics and a body's triggers have a collision object of their own; a
   // body's solid parts live in the body's compound shape instead.
   btCollisionObject* own = nullptr;
@@ -76,7 +79,26 @@ struct alignas(64) ColliderEntry {
   uint32_t poseVersion = 0;
   size_t slot = 0;  // index in PhysicsState::colliders
 };
-static_assert(offsetof(ColliderEntry, trigger) < 64, "the query-hot part spans one cache line");
+static_assert(offsetof(ColliderEntry, surface) < 64, "the query-hot part spans one cache line");
+
+// A surface's heights, and the world position of their centre (the height
+// field's box is centred between its lowest and highest point).
+const HeightGrid& gridOf(const ColliderEntry& e);
+inline Vector3 gridCentre(const ColliderEntry& e, const HeightGrid& g) {
+  return e.box.center - Vector3(0, (g.minHeight + g.maxHeight) * 0.5f, 0);
+}
+// The collider's solid holds p (on its boundary counts).
+inline bool solidContains(const ColliderEntry& e, Vector3 p) {
+  if (!e.surface) return e.box.sqrDistance(p) <= 0;
+  const HeightGrid& g = gridOf(e);
+  return g.contains(p - gridCentre(e, g));
+}
+// The collider's solid and the sphere share a point.
+inline bool solidTouchesSphere(const ColliderEntry& e, Vector3 c, float radius) {
+  if (!e.surface) return e.box.touchesSphere(c, radius);
+  const HeightGrid& g = gridOf(e);
+  return g.touchesSphere(c - gridCentre(e, g), radius);
+}
 
 // One per rigid body in the physics world.
 struct BodyEntry {

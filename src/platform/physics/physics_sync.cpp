@@ -21,8 +21,8 @@ namespace {
 bool syncStatic(PhysicsState& s, ColliderEntry& e) {
   if (e.transform->poseVersion() == e.poseVersion) return false;
   readPose(e);
-  // A move may be a new parent, under a body.
-  if (BodyEntry* owner = findOwner(*e.object)) {
+  // A move may be a new parent, under a body (a surface stays static).
+  if (BodyEntry* owner = e.surface ? nullptr : findOwner(*e.object)) {
     detach(s, e);
     attach(s, e, owner, true);
     return true;

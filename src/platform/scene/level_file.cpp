@@ -6,8 +6,10 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/math/quaternion.h"
+#include "platform/physics/terrain_collider.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scatter.h"
@@ -182,7 +184,12 @@ void SceneBuilder::setting(GameObject& level, const json& doc, const char* key, 
     fields.erase("height");
   }
   o["components"] = json::array({json{{"type", type}, {"fields", fields}}});
-  buildObject(o, &level.transform(), false, file, key);
+  GameObject* built = buildObject(o, &level.transform(), false, file, key);
+  // A level's hills are solid: shots, the aim and the helicopter meet them.
+  if (built && std::string(key) == "terrain" && built->getComponent<Terrain>()) {
+    built->setLayer(Layers::nameToLayer("Terrain"));
+    built->addComponent<TerrainCollider>();
+  }
 }
 
 void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string& file,
