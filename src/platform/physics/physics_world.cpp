@@ -16,12 +16,25 @@ const BodyEntry* ownerOf(const btBroadphaseProxy* proxy) {
   return static_cast<const ColliderEntry*>(o->getUserPointer())->body;
 }
 
+// A solid height field, which a kinematic body's solid parts can neither
+// push nor report (contact messages need a dynamic side).
+bool surfaceIgnores(const btBroadphaseProxy* surface, const btBroadphaseProxy* other) {
+  const auto* s = static_cast<const btCollisionObject*>(surface->m_clientObject);
+  const auto* o = static_cast<const btCollisionObject*>(other->m_clientObject);
+  if (s->getUserIndex() != kTagCollider || o->getUserIndex() != kTagBody) return false;
+  const auto* e = static_cast<const ColliderEntry*>(s->getUserPointer());
+  return e->surface && !e->trigger && static_cast<const BodyEntry*>(o->getUserPointer())->rb->isKinematic();
+}
+
 // Bullet's group test, and a body's triggers never pair with the body itself.
+// Ground units are kinematic bodies standing on a height field: their pairs
+// with it would cost a triangle test every step and give nothing.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
+    if (surfaceIgnores(p0, p1) || surfaceIgnores(p1, p0)) return false;
     const BodyEntry* owner = ownerOf(p0);
     return !owner || owner != ownerOf(p1);
   }

@@ -260,14 +260,18 @@ TEST_F(TerrainColliderTest, ABodyDrivenIntoTheHillsideIsStopped) {
   }
 }
 
-TEST_F(TerrainColliderTest, ABodyDroppedOnASlopeComesToRestOnIt) {
+TEST_F(TerrainColliderTest, ABodyLetGoOverASlopeComesToRestOnIt) {
   const Vector3 c = hills->transform().position();
   const Vector3 peak = peakOf(terrain());
   const Vector3 slope = peak - Vector3(peak.x - c.x, 0, peak.z - c.z).normalized() * 12;
   GameObject& crate = world.createObject("crate");
   crate.transform().setPosition(Vector3(slope.x, ground(slope) + 8, slope.z));
   crate.addComponent<BoxCollider>().setSize({2, 2, 2});
-  body(crate, 50);
+  // Held first, as a kinematic body the ground does not pair with; then let go.
+  Rigidbody& rb = body(crate, 50);
+  rb.setKinematic(true);
+  physicsSteps(5);
+  rb.setKinematic(false);
   run(5);
   const Vector3 rest = crate.transform().position();
   EXPECT_GT(rest.y, ground(rest) + 0.5f);
