@@ -42,6 +42,21 @@ struct HeightGrid {
                     : h00 + fv * (at(i, j + 1) - h00) + fu * (h11 - at(i, j + 1));
   }
 
+  // The highest vertex of the cells that meet the local rectangle x0..x1,
+  // z0..z1; -infinity when it misses the square.
+  float highestIn(float x0, float z0, float x1, float z1) const {
+    const float h = half();
+    if (empty() || x1 < -h || x0 > h || z1 < -h || z0 > h) return -INFINITY;
+    auto index = [&](float v) {
+      return std::clamp(static_cast<int>(std::floor((v + h) / cellSize)), 0, cells - 1);
+    };
+    const int i0 = index(x0), i1 = index(x1) + 1, j0 = index(z0), j1 = index(z1) + 1;
+    float top = -INFINITY;
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) top = std::max(top, at(i, j));
+    return top;
+  }
+
   bool covers(float x, float z) const {
     const float h = half();
     return !empty() && x >= -h && x <= h && z >= -h && z <= h;

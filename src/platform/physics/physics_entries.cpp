@@ -256,6 +256,7 @@ void addCollider(PhysicsState& s, Collider& c) {
   PhysicsAccess::entry(c) = &e;
   s.bySerial.emplace(e.serial, &e);
   s.colliders.push_back(std::move(owned));
+  if (e.surface) s.surfaces.push_back(&e);
   BodyEntry* owner = findOwner(*e.object);
   if (owner && e.surface) {
     Log::error("TerrainCollider on '" + e.object->name() +
@@ -276,6 +277,7 @@ void removeCollider(PhysicsState& s, Collider& c) {
   detach(s, *e);
   unmirror(s, *e);
   s.bySerial.erase(serial);
+  if (e->surface) std::erase(s.surfaces, e);
   delete e->shape;
   // Swap-remove: the order of this list is never observable.
   const size_t slot = e->slot;

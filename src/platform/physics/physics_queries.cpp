@@ -74,7 +74,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(Filter f, Vector3 o, float r) : filter(f), origin(o), radius(r) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.admits(proxy); }
+  // Height fields are swept apart (sweepSurface).
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() != kTagCollider) return true;
+    const auto& e = *static_cast<const ColliderEntry*>(o->getUserPointer());
+    return !e.surface && filter.admits(e);
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const ColliderEntry* e = filter.hit(r.m_hitCollisionObject, r.m_localShapeInfo);
@@ -121,6 +127,34 @@ struct OverlapCallback : btBroadphaseAabbCallback {
   float radius;
   std::vector<std::pair<uint64_t, Collider*>>& found;
 };
+
+// A sphere swept against a height field in short legs, nearest first. Bullet
+// would test every triangle under the whole sweep's box (thousands, for a
+// long one); a leg that stays above the highest ground under it costs none.
+bool sweepSurface(const ColliderEntry& e, const btSphereShape& sphere, Vector3 origin, Vector3 unit,
+                  float length, float radius, float& distance, btVector3& point, btVector3& normal) {
+  const HeightGrid& g = detail::gridOf(e);
+  const Vector3 centre = detail::gridCentre(e, g);
+  const float leg = std::max(g.cellSize * 2, radius * 2);
+  const btQuaternion none(0, 0, 0, 1);
+  for (float t = 0; t < length; t += leg) {
+    const float t1 = std::min(length, t + leg);
+    const Vector3 a = origin + unit * t - centre, b = origin + unit * t1 - centre;
+    const float top = g.highestIn(std::min(a.x, b.x) - radius, std::min(a.z, b.z) - radius,
+                                  std::max(a.x, b.x) + radius, std::max(a.z, b.z) + radius);
+    if (std::min(a.y, b.y) - radius > top) continue;
+    const btVector3 from = detail::toBt(origin + unit * t), to = detail::toBt(origin + unit * t1);
+    btCollisionWorld::ClosestConvexResultCallback cb(from, to);
+    btCollisionWorld::objectQuerySingle(&sphere, btTransform(none, from), btTransform(none, to), e.own,
+                                        e.own->getCollisionShape(), e.own->getWorldTransform(), cb, 0);
+    if (!cb.hasHit()) continue;
+    distance = t + cb.m_closestHitFraction * (t1 - t);
+    point = cb.m_hitPointWorld;
+    normal = cb.m_hitNormalWorld;
+    return true;
+  }
+  return false;
+}
 
 // Directions read off transforms are unit already (a shot's forward axis):
 // only other ones pay for the square root and the division.
@@ -178,12 +212,26 @@ bool PhysicsWorld::sphereCast(Vector3 origin, float radius, Vector3 direction, f
   const Vector3 end = origin + unit * maxDistance;
   btSphereShape sphere(radius);
   const btQuaternion none(0, 0, 0, 1);
-  SweepCallback cb({layerMask, triggers == QueryTriggers::Ignore}, origin, radius);
+  const Filter filter{layerMask, triggers == QueryTriggers::Ignore};
+  SweepCallback cb(filter, origin, radius);
   state_->dynamics->convexSweepTest(&sphere, btTransform(none, detail::toBt(origin)),
                                     btTransform(none, detail::toBt(end)), cb);
-  if (!cb.entry) return false;
-  fill(hit, *cb.entry, detail::vectorFromBt(cb.point), detail::vectorFromBt(cb.normal),
-       cb.m_closestHitFraction * maxDistance);
+  const ColliderEntry* entry = cb.entry;
+  float best = entry ? cb.m_closestHitFraction * maxDistance : maxDistance;
+  for (const ColliderEntry* e : state_->surfaces) {
+    // The same rules as Bullet's candidates: the filter, and none the sphere starts in.
+    if (!filter.accepts(*e) || detail::solidTouchesSphere(*e, origin, radius)) continue;
+    float distance;
+    btVector3 point, normal;
+    if (sweepSurface(*e, sphere, origin, unit, best, radius, distance, point, normal) && distance < best) {
+      best = distance;
+      entry = e;
+      cb.point = point;
+      cb.normal = normal;
+    }
+  }
+  if (!entry) return false;
+  fill(hit, *entry, detail::vectorFromBt(cb.point), detail::vectorFromBt(cb.normal), best);
   return true;
 }
 

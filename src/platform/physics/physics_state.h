@@ -175,6 +175,8 @@ struct PhysicsState {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // any order (swap-removed)
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // in order of entering
   std::unordered_map<uint64_t, ColliderEntry*> bySerial;  // lookups only, never iterated
+  // The height fields in the world: sphere sweeps take them apart from Bullet's own.
+  std::vector<ColliderEntry*> surfaces;
   // Between full syncs a query looks only at the transforms that moved since
   // the last sync (every one a collider or body is on logs its moves here).
   std::vector<Transform*> moved;

@@ -342,11 +342,47 @@ TEST_F(TerrainColliderTest, SpheresNearTheSurface) {
   ASSERT_TRUE(Physics::sphereCast(c + Vector3(0, 20, 0), 2, {0, -1, 0}, 50, hit));
   EXPECT_NEAR(hit.distance, 18, 0.02f);
   EXPECT_EQ(hit.gameObject(), hills);
-  // Swept onto a hillside: the point it meets lies on the surface.
-  const Vector3 from = c + Vector3(100, 90, 100);
-  ASSERT_TRUE(Physics::sphereCast(from, 3, {0.2f, -1, 0.1f}, 300, hit));
-  EXPECT_NEAR(hit.point.y, ground(hit.point), 0.02f);
-  EXPECT_GT(hit.normal.y, 0);
+
+  // Sweeps short and long, down and level, against the sphere stepped along
+  // them: where it first touches the solid ground is where the sweep stops.
+  const HeightGrid& grid = hills->getComponent<TerrainCollider>()->grid();
+  auto firstTouch = [&](Vector3 from, Vector3 dir, float radius, float length) -> std::optional<float> {
+    auto touches = [&](float t) { return grid.touchesSphere(from + dir * t - c, radius); };
+    for (float t = 0.02f; t <= length; t += 0.02f) {
+      if (!touches(t)) continue;
+      float lo = t - 0.02f, hi = t;
+      for (int i = 0; i < 20; ++i) ((touches((lo + hi) / 2)) ? hi : lo) = (lo + hi) / 2;
+      return hi;
+    }
+    return std::nullopt;
+  };
+  const Vector3 peak = peakOf(terrain());
+  const Vector3 towardPeak = Vector3(peak.x - c.x, 0, peak.z - c.z).normalized();
+  struct Sweep {
+    const char* name;
+    Vector3 from, direction;
+    float radius, length;
+    bool hits;
+  } sweeps[] = {
+      {"down onto a hillside", c + Vector3(100, 90, 100), {0.2f, -1, 0.1f}, 3, 300, true},
+      {"level into the peak, far off", Vector3(c.x, (c.y + peak.y) / 2, c.z) + towardPeak * 5, towardPeak, 4,
+       400, true},
+      {"a wide sphere, shallow, across the field", c + Vector3(-195, 40, -150), Vector3(1, -0.08f, 0.7f), 8,
+       420, true},
+      {"over the peak", Vector3(c.x, peak.y + 5, c.z) - towardPeak * 150, towardPeak, 3, 400, false},
+  };
+  for (const Sweep& sw : sweeps) {
+    SCOPED_TRACE(sw.name);
+    const Vector3 dir = sw.direction.normalized();
+    const std::optional<float> expected = firstTouch(sw.from, dir, sw.radius, sw.length);
+    ASSERT_EQ(expected.has_value(), sw.hits) << "the case does not show what it says";
+    ASSERT_EQ(Physics::sphereCast(sw.from, sw.radius, dir, sw.length, hit), sw.hits);
+    if (!sw.hits) continue;
+    EXPECT_NEAR(hit.distance, *expected, 0.05f);
+    EXPECT_NEAR(hit.point.y, ground(hit.point), 0.05f) << "the point it meets is on the surface";
+    EXPECT_LT(dot(hit.normal, dir), 0);
+    EXPECT_EQ(hit.gameObject(), hills);
+  }
   // A sweep that starts touching the ground skips it.
   ASSERT_TRUE(march(c + Vector3(0, 1, 0), {1, 0, 0}, 300)) << "a hill lies ahead";
   EXPECT_FALSE(Physics::sphereCast(c + Vector3(0, 1, 0), 2, {1, 0, 0}, 300, hit));
