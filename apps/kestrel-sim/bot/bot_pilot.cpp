@@ -36,6 +36,10 @@ bool heavy(EnemyAIScript::Enemy k) {
   return k == EnemyAIScript::Enemy::MedWarship || k == EnemyAIScript::Enemy::BigWarship;
 }
 
+// A truck is soft: the gun and bombs see to it, and the missile on the rack
+// is kept for armour and aircraft, unless the truck keeps getting away.
+bool soft(EnemyAIScript::Enemy k) { return k == EnemyAIScript::Enemy::Truck; }
+
 }  // namespace
 
 BotPilot::BotPilot(uint64_t seed, PilotSettings settings) : cfg_(settings), random_(seed ^ 0xb07b07ULL) {}
@@ -221,7 +225,9 @@ const Contact* BotPilot::chooseTarget(const Sight& s) {
   // Keep to the target being attacked unless another is clearly nearer.
   if (current && nearest != current && best > cfg_.targetSwitch * distance(current->pos, s.pos))
     nearest = current;
-  target_ = nearest ? nearest->id : nullptr;
+  const GameObject* chosen = nearest ? nearest->id : nullptr;
+  if (chosen != target_) engagedSince_ = clock_;
+  target_ = chosen;
   return nearest;
 }
 
@@ -305,7 +311,8 @@ void BotPilot::fire(const Sight& s, const Contact* target) {
     float off = std::fabs(wrapDegrees(std::atan2(to.x, to.z) * mathf::kRad2Deg - s.headingDeg));
     bool lockedOn = s.locked == target->id;
     bool roughlyAimed = std::fabs(ex) < 0.12f && std::fabs(ey) < 0.15f;
-    if (d < cfg_.missileRange && off < cfg_.missileCone && (lockedOn || roughlyAimed) &&
+    bool worthAMissile = !soft(target->kind) || clock_ - engagedSince_ > cfg_.softTargetGunOnly;
+    if (worthAMissile && d < cfg_.missileRange && off < cfg_.missileCone && (lockedOn || roughlyAimed) &&
         clock_ - lastMissileTap_ >= cfg_.missileTapEvery) {
       // Aircraft get the fast kind; ships the heaviest; the rest whatever is on the rack.
       static constexpr int kAir[3] = {0, 1, 2}, kHeavy[3] = {2, 1, 0}, kGround[3] = {1, 2, 0};

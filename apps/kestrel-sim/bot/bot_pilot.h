@@ -41,6 +41,7 @@ struct PilotSettings {
   float missileRange = 420;
   float missileCone = 22;  // off the nose
   float missileTapEvery = 0.5f;
+  float softTargetGunOnly = 8;           // s a truck is left to the gun and bombs
   float aimBox = 0.06f;                  // viewport units off the crosshair that still hit
   float jinkMin = 0.8f, jinkMax = 1.8f;  // s of evasion after a hit
   float targetSwitch = 0.7f;             // a new target must be this much nearer to switch
@@ -87,6 +88,7 @@ class BotPilot {
   int jinkKind_ = 0;
   float lastMissileTap_ = -10;
   const GameObject* target_ = nullptr;
+  float engagedSince_ = 0;  // s: when target_ was chosen
   // Where each target was last seen, and the spot of the field being searched.
   // In the order first seen, so that nothing hangs on where objects sit in memory.
   std::vector<std::pair<const GameObject*, Vector3>> seenAt_;
