@@ -260,6 +260,13 @@ void BotPilot::steer(const Sight& s, const Contact* target, float dt) {
     float standOff = target->airborne ? cfg_.standOffAir : cfg_.standOffGround;
     forward = range > standOff + 25 && std::fabs(turn) < 40;
     back = range < standOff - 35;
+    if (!target->airborne && range < cfg_.overTarget) {
+      // Right over it, the bearing swings with every metre and the guns cannot
+      // point down: hold the heading and get clear, then turn on it again.
+      back = std::fabs(turn) < 90;
+      forward = !back;
+      turn = 0;
+    }
 
     // Height: once close, where the crosshair's line meets the target's
     // distance; on the way, a little above the target.

@@ -34,6 +34,7 @@ struct PilotSettings {
   float heightLead = 1.0f;     // s: a climb is judged by where it will be this soon
   float standOffGround = 110;  // distance kept from a ground or sea target
   float standOffAir = 70;      // and from an aircraft
+  float overTarget = 40;       // a ground target this near is under the helicopter
   float turnDeadBand = 0.6f;   // heading error left alone
   float turnLead = 0.35f;      // s: the turn is let go this early
   float gunRange = 380;
