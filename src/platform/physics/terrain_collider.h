@@ -7,7 +7,9 @@
 // static even under a Rigidbody. When the terrain's shapeKey() changes the
 // field is made again, at the next physics step or when its object moves.
 // The ground under the surface is solid: a ray or sweep that starts there
-// does not hit it, and an overlap sphere there touches it.
+// does not hit it, and an overlap sphere there touches it. Overlaps are exact
+// (the sphere against the triangles near it); kinematic bodies do not pair
+// with it, as nothing between them could move or be reported.
 
 #include <cstdint>
 
