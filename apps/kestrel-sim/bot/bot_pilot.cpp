@@ -312,7 +312,8 @@ void BotPilot::fire(const Sight& s, const Contact* target) {
     float ey = target->viewport->y - s.aimViewport.y;
     bool aligned = std::fabs(ex) < cfg_.aimBox && std::fabs(ey) < cfg_.aimBox * 1.5f;
     gun = (aligned || s.crosshairOnUnit) && d < cfg_.gunRange;
-    bombs = aligned && !target->airborne && d < cfg_.bombRange && target->pos.y < s.pos.y - 5;
+    bombs = (aligned || s.crosshairOnUnit) && !target->airborne && d < cfg_.bombRange &&
+            target->pos.y < s.pos.y - 5;
 
     Vector3 to = target->pos - s.pos;
     float off = std::fabs(wrapDegrees(std::atan2(to.x, to.z) * mathf::kRad2Deg - s.headingDeg));
