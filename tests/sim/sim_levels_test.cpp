@@ -45,7 +45,8 @@ TEST(SimLevels, AHelicopterThatOnlyHoversInLevel2IsShotDown) {
 
 TEST(SimLevels, Level1sGunHeldFromTheStartDestroysTheTankAhead) {
   SimRunner sim;
-  // A tank takes 100 gun hits, and from the pad not every bullet of a burst finds it.
+  // The practice tank ahead of the pad falls to the first bursts; the helicopter rising
+  // off the pad then lifts the aim off everything behind it.
   SimResult r = sim.run("--scene 2 --level 1 --heli 0 --seconds 30 --trace-every 60",
                         "@2 click 1\n@2 button MachineGun down\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
