@@ -103,8 +103,10 @@ std::string keyDisplayName(int code) {
     if (key.code == code) return std::string(key.name);
   if (code >= 'a' && code <= 'z') return std::string(1, static_cast<char>(code - 'a' + 'A'));
   if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
-  if (code >= keycode::kF1 && code <= keycode::kF12) return "F" + std::to_string(code - keycode::kF1 + 1);
-  return "Key " + std::to_string(code);
+  // Appended rather than concatenated: GCC 12 at -O3 warns falsely about the concatenation.
+  std::string name = code >= keycode::kF1 && code <= keycode::kF12 ? "F" : "Key ";
+  name += std::to_string(code >= keycode::kF1 && code <= keycode::kF12 ? code - keycode::kF1 + 1 : code);
+  return name;
 }
 
 }  // namespace kestrel
