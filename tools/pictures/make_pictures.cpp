@@ -2,7 +2,9 @@
 // on transparency, except the lock mark, which is red of its own. Each shape
 // is a signed distance in pixels, so edges come out anti-aliased at any size.
 //
-//   make_pictures OUTPUT_DIR
+//   make_pictures OUTPUT_DIR [ICON_DIR]
+//
+// With ICON_DIR it also draws the game's desktop icon there, once a size.
 
 #include <stb/stb_image_write.h>
 
@@ -129,11 +131,50 @@ float triangle(float x, float y, float ax, float ay, float bx, float by, float c
   return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
 }
 
+float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+  // Scaled by the short radius: close enough to a distance for a soft edge.
+  return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * std::min(rx, ry);
+}
+
+// The desktop icon, drawn on a 256-unit square and scaled to `size` pixels: a
+// gunship in side view on the menu's dark panel colour, its canopy in the
+// menu's orange, in a gold rim. Its parts are thick enough to read at 32 px.
+bool writeIcon(const std::string& dir, int size) {
+  const float k = 256.0f / static_cast<float>(size);
+  auto scaled = [k](float (*shape)(float, float)) {
+    return [k, shape](float x, float y) { return shape(x * k, y * k) / k; };
+  };
+  auto panel = [](float x, float y) { return box(x, y, 128, 128, 96, 96) - 28; };
+  auto rim = [](float x, float y) { return std::fabs(box(x, y, 128, 128, 96, 96) - 22) - 6; };
+  auto body = [](float x, float y) {
+    const float boom = segment(x, y, 140, 132, 214, 114, 11);
+    const float fin = segment(x, y, 214, 114, 222, 86, 10);
+    const float tailRotor = segment(x, y, 214, 128, 232, 100, 5);
+    const float mast = box(x, y, 108, 102, 8, 8);
+    const float blades = box(x, y, 116, 90, 86, 5) - 3;
+    const float skid = segment(x, y, 58, 198, 158, 198, 6);
+    const float struts = unite(segment(x, y, 84, 174, 80, 198, 6), segment(x, y, 128, 172, 134, 198, 6));
+    float d = unite(unite(boom, fin), unite(tailRotor, mast));
+    d = unite(d, unite(blades, unite(skid, struts)));
+    return unite(d, ellipse(x, y, 104, 142, 58, 36));
+  };
+  // The front of the cabin, above its middle.
+  auto canopy = [](float x, float y) {
+    return std::max(ellipse(x, y, 104, 142, 58, 36) + 8, std::max(x - 104, y - 146));
+  };
+  const std::string name = "kestrel-" + std::to_string(size);
+  return writeLayers(dir, name.c_str(), size, size,
+                     {{{0.043f, 0.086f, 0.125f}, 1, scaled(panel)},
+                      {{1, 0.843f, 0.353f}, 1, scaled(rim)},
+                      {{0.812f, 0.847f, 0.89f}, 1, scaled(body)},
+                      {{0.878f, 0.537f, 0.118f}, 1, scaled(canopy)}});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_pictures OUTPUT_DIR [ICON_DIR]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -257,5 +298,7 @@ int main(int argc, char** argv) {
     }
     return d;
   });
+  if (argc == 3)
+    for (int size : {16, 32, 48, 64, 128, 256}) ok &= writeIcon(argv[2], size);
   return ok ? 0 : 1;
 }
