@@ -12,6 +12,7 @@
 #include "menu/hangar_stats.h"
 #include "menu/main_menu_manager.h"
 #include "mission/battle_area.h"
+#include "mission/combat_sounds.h"
 #include "mission/control_mode_link.h"
 #include "mission/control_mode_note.h"
 #include "mission/first_flight_guide.h"
@@ -55,6 +56,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   // The mission's first-minutes guide, its end (results, crash, ending) and the battle area.
   registry.add<FirstFlightGuide>();
   registry.add<MissionResults>();
+  registry.add<CombatSounds>();
   registry.add<HeliCrash>();
   registry.add<BattleArea>();
   registry.add<KeepClear>();

@@ -68,6 +68,13 @@ class World {
             if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
+  // Every active live object, in creation order, without building a list
+  // (for scans made every frame).
+  template <class Fn>
+  void forEachActiveObject(Fn&& fn) const {
+    for (const auto& o : objects_)
+      if (o->alive() && o->activeInHierarchy()) fn(*o);
+  }
   // Active objects only.
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
