@@ -9,6 +9,8 @@
 #include "enemies/enemy_shot.h"
 #include "enemies/exploding_projectile_enemy.h"
 #include "mission/game_manager.h"
+#include "platform/core/layers.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "sound/sound_manager.h"
 
@@ -66,6 +68,7 @@ void CombatSounds::describe(TypeBuilder<CombatSounds>& b) {
   KESTREL_FIELD(b, alarmBelow).atLeast(0).atMost(1);
   KESTREL_FIELD(b, bulletPassRange).atLeast(0);
   KESTREL_FIELD(b, missilePassRange).atLeast(0);
+  KESTREL_FIELD(b, listenEvery).atLeast(0);
 }
 
 void CombatSounds::Start() {
@@ -138,8 +141,13 @@ void CombatSounds::Update() {
   }
 
   // Heard where the shots aim: the airframe's middle, below the helicopter's root.
+  sinceListened_ += Time::deltaTime();
   if (const GameObject* ear = enemyshot::aimPoint(world(), gm)) {
-    hearShots(*sm, ear->transform().position(), inPlay);
+    // Paused, the shots stand still; coming to the end, the alert goes at once.
+    if (sinceListened_ >= listenEvery || (!inPlay && threats_ > 0)) {
+      sinceListened_ = 0;
+      hearShots(*sm, ear->transform().position(), inPlay);
+    }
   } else {
     threats_ = 0;
     tracks_.clear();
@@ -158,7 +166,11 @@ void CombatSounds::hearShots(SoundManager& sm, Vector3 ear, bool inPlay) {
   threats_ = 0;
   next_.clear();
   std::size_t cursor = 0;
+  // Shots fly on the projectile layer (their volleys' rays rely on it too);
+  // one compare spares the component search on the thousands of other objects.
+  static const int shotLayer = Layers::nameToLayer("Projectile");
   world().forEachActiveObject([&](GameObject& g) {
+    if (g.layer() != shotLayer) return;
     if (const EnemyBullet* b = g.getComponent<EnemyBullet>()) {
       if (b->isMoving) hear(sm, g, Kind::Bullet, ear, cursor);
     } else if (const EnemyRocket* r = g.getComponent<EnemyRocket>()) {

@@ -32,6 +32,9 @@ class CombatSounds : public Component {
   float alarmBelow = 0.25f;      // fraction of full health under which the alarm sounds
   float bulletPassRange = 6;     // units
   float missilePassRange = 12;   // units
+  // Seconds of game time between looks at the shots: the look walks every
+  // object of the scene, and a twentieth of a second is quicker than the ear.
+  float listenEvery = 0.05f;
 
   void Start();
   void Update();
@@ -63,6 +66,7 @@ class CombatSounds : public Component {
   // game's shared stream: hearing the battle must not change how it goes.
   Random draws_{7};
   std::vector<Track> tracks_, next_;  // last frame's shots, this frame's (reused)
+  float sinceListened_ = 0;           // game time since the last look
   int threats_ = 0;
   bool alertOn_ = false;
   bool alarmOn_ = false;

@@ -64,6 +64,8 @@ class CombatSoundsTest : public SoundTest {
     if (auto* r = shot.getComponent<EnemyRocket>()) r->Myplayer = nullptr;
   }
   void tick(int frames = 1) { step(frames, kTick); }
+  // Long enough for the listener to have looked at the shots again.
+  void listen() { tick(static_cast<int>(cs->listenEvery / kTick) + 1); }
   int started(const std::string& clipName) const {
     const auto& s = recorder->started;
     return static_cast<int>(std::count(s.begin(), s.end(), clipName));
@@ -89,22 +91,22 @@ TEST_F(CombatSoundsTest, TheAlertSoundsWhileAHomingShotFlies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     GameObject& shot = shoot(c.kind, 300);
-    tick(2);
+    listen();
     EXPECT_EQ(alert(), c.alerts);
     EXPECT_EQ(cs->threats(), c.alerts ? 1 : 0);
     world.destroy(shot);
-    tick();
+    listen();
     EXPECT_FALSE(alert()) << "the alert ends with the threat";
   }
   // Two threats: the alert lasts until both are gone.
   GameObject& first = shoot("EnemyRocketGuided", 300, -20);
   GameObject& second = shoot("EnemyRocketGuided", 300, 20);
-  tick();
+  listen();
   world.destroy(first);
-  tick();
+  listen();
   EXPECT_TRUE(alert());
   world.destroy(second);
-  tick();
+  listen();
   EXPECT_FALSE(alert());
 }
 
@@ -112,11 +114,11 @@ TEST_F(CombatSoundsTest, TheAlertSoundsWhileAHomingShotFlies) {
 TEST_F(CombatSoundsTest, ARocketThatHitsEndsTheAlert) {
   fly();
   Ref<GameObject> rocket(shoot("EnemyRocketGuided", 60));
-  tick();
+  listen();
   EXPECT_TRUE(alert());
   for (int f = 0; f < 200 && rocket; ++f) tick();
   ASSERT_FALSE(rocket);
-  tick();
+  listen();
   EXPECT_FALSE(alert());
 }
 
@@ -206,13 +208,15 @@ TEST_F(CombatSoundsTest, HitsPassesAndLaunches) {
     Ref<GameObject> shot(shoot(c.kind, 40, c.aside));
     tick();
     if (c.aside > 1) straighten(*shot);
+    listen();
     if (c.launches) {
       std::vector<GameObject*> launched = copies(enemyMissile);
       ASSERT_FALSE(launched.empty());
-      EXPECT_LT(distance(launched.back()->transform().position(), from), 2) << "heard at the launch";
+      // Where it was at the first look, at most a listen's flight from its launch.
+      EXPECT_LT(distance(launched.back()->transform().position(), from), 5) << "heard at the launch";
     }
     for (int f = 0; f < 300 && shot; ++f) tick();
-    tick();  // a sound's copy starts with the frame after it is made
+    listen();  // and a sound's copy starts with the frame after it is made
     EXPECT_EQ(started("hit") - hits, c.hits);
     EXPECT_EQ(started("pass-a") + started("pass-b") - passA, c.bulletPasses);
     EXPECT_EQ(started("missile-pass") - missile, c.missilePasses);
