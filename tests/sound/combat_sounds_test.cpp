@@ -226,6 +226,34 @@ TEST_F(CombatSoundsTest, HitsPassesAndLaunches) {
   }
 }
 
+// Hearing the battle leaves the game's shared random stream as it was, so
+// the enemies fire and fly as they would in silence.
+TEST_F(CombatSoundsTest, HearingTheBattleChangesNoDraw) {
+  int sounds = 0;  // rig sounds started in the last battle
+  auto battle = [&](bool heard) {
+    fly();
+    cs->setEnabled(heard);
+    const std::size_t before = rigStarted().size();
+    Random::global().seed(99);
+    shoot("EnemyRocketGuided", 100, 10);
+    shoot("EnemyBullet", 40, 0.3f);
+    GameObject& passing = shoot("EnemyBullet", 40, 3.5f);
+    GameObject& g =
+        world.instantiate(tpl("TargetBox"), aimAt() + Vector3(0, -50, 80), Quaternion::identity());
+    tick();
+    straighten(passing);
+    g.getComponent<EnemyAIScript>()->TakeDamage(10000);
+    tick(200);
+    sounds = static_cast<int>(rigStarted().size() - before);
+    return Random::global().nextU32();
+  };
+  battle(false);  // the first entry of a test draws differently from the later ones, heard or not
+  const uint32_t heard = battle(true);
+  const int heardSounds = sounds;
+  EXPECT_EQ(heard, battle(false));
+  EXPECT_GT(heardSounds, sounds) << "the battle was heard";
+}
+
 // With the sound switch off nothing of this is heard, as with every other sound.
 TEST_F(CombatSoundsTest, TheSoundSwitchSilencesIt) {
   soundOff();
