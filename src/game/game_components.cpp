@@ -13,6 +13,7 @@
 #include "menu/main_menu_manager.h"
 #include "mission/battle_area.h"
 #include "mission/combat_sounds.h"
+#include "mission/combat_view.h"
 #include "mission/control_mode_link.h"
 #include "mission/control_mode_note.h"
 #include "mission/first_flight_guide.h"
@@ -57,6 +58,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<FirstFlightGuide>();
   registry.add<MissionResults>();
   registry.add<CombatSounds>();
+  registry.add<CombatView>();
   registry.add<HeliCrash>();
   registry.add<BattleArea>();
   registry.add<KeepClear>();

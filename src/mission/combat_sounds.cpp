@@ -77,6 +77,7 @@ void CombatSounds::Start() {
   listenOnce(GameManager::playerDamageListeners(), &CombatSounds::playerDamaged);
   // Room for a heavy barrage, so the frame's scan does not allocate.
   tracks_.reserve(256);
+  threatAt_.reserve(32);
   next_.reserve(256);
 }
 
@@ -150,6 +151,7 @@ void CombatSounds::Update() {
     }
   } else {
     threats_ = 0;
+    threatAt_.clear();
     tracks_.clear();
   }
 
@@ -164,6 +166,7 @@ void CombatSounds::Update() {
 
 void CombatSounds::hearShots(SoundManager& sm, Vector3 ear, bool inPlay) {
   threats_ = 0;
+  threatAt_.clear();
   next_.clear();
   std::size_t cursor = 0;
   // Shots fly on the projectile layer (their volleys' rays rely on it too);
@@ -175,15 +178,20 @@ void CombatSounds::hearShots(SoundManager& sm, Vector3 ear, bool inPlay) {
       if (b->isMoving) hear(sm, g, Kind::Bullet, ear, cursor);
     } else if (const EnemyRocket* r = g.getComponent<EnemyRocket>()) {
       if (!rocketFlying(*r)) return;
-      threats_ += inPlay && r->IsGuidedMissile && r->FireToPlayer && r->Myplayer;
+      if (inPlay && r->IsGuidedMissile && r->FireToPlayer && r->Myplayer) threat(g);
       hear(sm, g, Kind::Rocket, ear, cursor);
     } else if (const ExplodingProjectileEnemy* s = g.getComponent<ExplodingProjectileEnemy>()) {
       if (!s->Ismoving) return;
-      threats_ += inPlay && s->homingSensitivity > 0 && s->player;
+      if (inPlay && s->homingSensitivity > 0 && s->player) threat(g);
       hear(sm, g, Kind::Shell, ear, cursor);
     }
   });
   std::swap(tracks_, next_);
+}
+
+void CombatSounds::threat(const GameObject& shot) {
+  ++threats_;
+  threatAt_.push_back(shot.transform().position());
 }
 
 void CombatSounds::hear(SoundManager& sm, GameObject& shot, Kind kind, Vector3 ear, std::size_t& cursor) {

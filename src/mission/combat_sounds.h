@@ -43,6 +43,8 @@ class CombatSounds : public Component {
   bool alarmOn() const { return alarmOn_; }
   // Guided shots homing on the helicopter at the last frame.
   int threats() const { return threats_; }
+  // Where those shots were at the last look.
+  const std::vector<Vector3>& threatPositions() const { return threatAt_; }
 
   static void describe(TypeBuilder<CombatSounds>& b);
 
@@ -60,11 +62,13 @@ class CombatSounds : public Component {
   SoundManager* sounds() const;
   void announce(EnemyAIScript& unit);
   void hearShots(SoundManager& sm, Vector3 ear, bool inPlay);
+  void threat(const GameObject& shot);
   void hear(SoundManager& sm, GameObject& shot, Kind kind, Vector3 ear, std::size_t& cursor);
 
   // The one-shot sounds' pitches and volumes come from here, not from the
   // game's shared stream: hearing the battle must not change how it goes.
   Random draws_{7};
+  std::vector<Vector3> threatAt_;
   std::vector<Track> tracks_, next_;  // last frame's shots, this frame's (reused)
   float sinceListened_ = 0;           // game time since the last look
   int threats_ = 0;
