@@ -30,24 +30,9 @@ namespace {
 
 using Enemy = EnemyAIScript::Enemy;
 
-// The kind's row under the mission's counter panel (its counter in
-// kCounterRows); -1 for kinds that are not counted.
-int labelIndex(Enemy kind) {
-  switch (kind) {
-    case Enemy::Tank: return 0;
-    case Enemy::WatchTower: return 1;
-    case Enemy::Helicopter: return 2;
-    case Enemy::PatrolBoat: return 3;
-    case Enemy::MedWarship: return 4;
-    case Enemy::BigWarship: return 5;
-    case Enemy::Truck: return 6;
-    default: return -1;
-  }
-}
-
 // The counter of a counted kind, else null.
 int* counterOf(ValuesSettingScript& v, Enemy kind) {
-  const int row = labelIndex(kind);
+  const int row = EnemyAIScript::counterRow(kind);
   return row < 0 ? nullptr : &(v.*kCounterRows[row]);
 }
 
@@ -59,6 +44,19 @@ void writeLabel(Transform& rows, int index, int value) {
 }
 
 }  // namespace
+
+int EnemyAIScript::counterRow(Enemy kind) {
+  switch (kind) {
+    case Enemy::Tank: return 0;
+    case Enemy::WatchTower: return 1;
+    case Enemy::Helicopter: return 2;
+    case Enemy::PatrolBoat: return 3;
+    case Enemy::MedWarship: return 4;
+    case Enemy::BigWarship: return 5;
+    case Enemy::Truck: return 6;
+    default: return -1;
+  }
+}
 
 std::string EnemyAIScript::kindName(Enemy kind) {
   switch (kind) {
@@ -166,13 +164,13 @@ bool EnemyAIScript::count(int n) {
 
 void EnemyAIScript::UpDateEnemiesCounterText() {
   if (CurrentEnemy == Enemy::Soldier || CurrentEnemy == Enemy::TempEnemy) return;
-  const int label = labelIndex(CurrentEnemy);
+  const int label = counterRow(CurrentEnemy);
   const bool carrier = IsHaveHeli && CurrentEnemy != Enemy::Helicopter;
   if (label < 0 && !carrier) return;
   const ValuesSettingScript& v = *valuesSettingScript;
   Transform& rows = gameManager->EnemiesCountingText->transform();
   if (label >= 0) writeLabel(rows, label, v.*kCounterRows[label]);
-  if (carrier) writeLabel(rows, labelIndex(Enemy::Helicopter), v.enemyHeli);
+  if (carrier) writeLabel(rows, counterRow(Enemy::Helicopter), v.enemyHeli);
 }
 
 void EnemyAIScript::ApplyDamage(float damage) {

@@ -42,6 +42,10 @@ class EnemyAIScript : public Component {
   enum class Weapon : int { Rocket = 0, bullets = 1 };
   // The kind's name, or its number for a value outside the enumeration.
   static std::string kindName(Enemy kind);
+  // The kind's row on the mission's counter panel (its counter in
+  // kCounterRows); -1 for the kinds no counter counts (soldiers, stand-ins).
+  static int counterRow(Enemy kind);
+  static bool isCounted(Enemy kind) { return counterRow(kind) >= 0; }
 
   Enemy CurrentEnemy = Enemy::Tank;
   bool IsFire = false;

@@ -89,9 +89,8 @@ SoundManager* CombatSounds::sounds() const {
 }
 
 void CombatSounds::unitDestroyed(EnemyAIScript& unit) {
-  using Enemy = EnemyAIScript::Enemy;
   // Soldiers and stand-in targets are on no counter: no announcement.
-  if (unit.CurrentEnemy == Enemy::Soldier || unit.CurrentEnemy == Enemy::TempEnemy) return;
+  if (!EnemyAIScript::isCounted(unit.CurrentEnemy)) return;
   for (CombatSounds* c : unit.world().findObjectsOfType<CombatSounds>()) c->announce(unit);
 }
 

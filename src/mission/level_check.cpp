@@ -7,21 +7,11 @@
 namespace kestrel {
 
 std::string checkCountedTargets(const GameObject& level) {
-  using Enemy = EnemyAIScript::Enemy;
   // The level is built inactive, so its units are searched whatever their activation.
   for (EnemyAIScript* unit : const_cast<GameObject&>(level).getComponentsInChildren<EnemyAIScript>(true)) {
     // A switched-off unit never begins and never counts itself.
     if (!unit->enabled() || !unit->gameObject().activeSelf()) continue;
-    switch (unit->CurrentEnemy) {
-      case Enemy::Tank:
-      case Enemy::WatchTower:
-      case Enemy::Helicopter:
-      case Enemy::PatrolBoat:
-      case Enemy::MedWarship:
-      case Enemy::BigWarship:
-      case Enemy::Truck: return "";
-      default: break;
-    }
+    if (EnemyAIScript::isCounted(unit->CurrentEnemy)) return "";
   }
   return "no counted target (tanks, watch towers, helicopters, patrol boats, medium or big warships, "
          "trucks): the level could never be completed";

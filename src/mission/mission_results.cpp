@@ -90,8 +90,7 @@ void MissionResults::describe(TypeBuilder<MissionResults>& b) {
 }
 
 void MissionResults::countDestroyed(EnemyAIScript& unit) {
-  using Enemy = EnemyAIScript::Enemy;
-  if (unit.CurrentEnemy == Enemy::Soldier || unit.CurrentEnemy == Enemy::TempEnemy) return;
+  if (!EnemyAIScript::isCounted(unit.CurrentEnemy)) return;
   for (MissionResults* r : unit.world().findObjectsOfType<MissionResults>())
     if (!r->ended_) ++r->destroyed_;
 }

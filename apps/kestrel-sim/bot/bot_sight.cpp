@@ -48,19 +48,6 @@ bool inSight(const Camera& cam, const GameObject& unit, Vector3 p) {
 
 }  // namespace
 
-bool isCountedKind(Enemy kind) {
-  switch (kind) {
-    case Enemy::Tank:
-    case Enemy::WatchTower:
-    case Enemy::Helicopter:
-    case Enemy::PatrolBoat:
-    case Enemy::MedWarship:
-    case Enemy::BigWarship:
-    case Enemy::Truck: return true;
-    default: return false;
-  }
-}
-
 Sight look(World& world) {
   Sight s;
   GameManager* gm = world.findObjectOfType<GameManager>();
@@ -104,7 +91,8 @@ Sight look(World& world) {
   for (MapMarker* marker : world.findObjectsOfType<MapMarker>()) {
     GameObject& obj = marker->gameObject();
     EnemyAIScript* unit = obj.getComponent<EnemyAIScript>();
-    if (!unit || !unit->enabled() || unit->isDestroyed || !isCountedKind(unit->CurrentEnemy)) continue;
+    if (!unit || !unit->enabled() || unit->isDestroyed || !EnemyAIScript::isCounted(unit->CurrentEnemy))
+      continue;
     Vector3 p = marker->getPosition();
     std::optional<Vector3> view = onScreen(cam, p + kBodyLift);
     bool onRadar = marker->enabled() && marker->markerImage && marker->isVisible();

@@ -35,9 +35,6 @@ struct Sight {
   std::vector<Contact> contacts;                  // live counted targets in sight
 };
 
-// Counted kinds: those the counter panel lists (soldiers and practice targets are not).
-bool isCountedKind(EnemyAIScript::Enemy kind);
-
 Sight look(World& world);
 
 }  // namespace kestrel::bot
