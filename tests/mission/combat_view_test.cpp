@@ -14,6 +14,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "support/hold_still.h"
 
 namespace kestrel::test {
 namespace {
@@ -28,12 +29,7 @@ class CombatViewTest : public MissionTest {
     ASSERT_TRUE(r.ok) << r.errors.front();
     if (!gm->ExplosionTemplate) gm->ExplosionTemplate = world.findTemplate("Explosion");
     play();
-    heli().setEnabled(false);
-    heli().cameraSmoothFollow->setEnabled(false);
-    heli().transform().setPositionAndRotation({0, 100, 0}, Quaternion::identity());
-    Rigidbody& body = *heli().gameObject().getComponent<Rigidbody>();
-    body.setVelocity(Vector3::zero());
-    body.setAngularVelocity(Vector3::zero());
+    holdStill(heli(), {0, 100, 0});
     view = world.findObjectOfType<CombatView>();
     ASSERT_NE(view, nullptr) << "the mission scene places CombatView";
   }

@@ -15,6 +15,7 @@
 #include "helicopter/helicopter_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "sound_fixture.h"
+#include "support/hold_still.h"
 
 namespace kestrel::test {
 namespace {
@@ -37,12 +38,7 @@ class CombatSoundsTest : public SoundTest {
     if (!gm->ExplosionTemplate) gm->ExplosionTemplate = tpl("Explosion");
     counters().tanks += 5;  // the test's kills never complete the mission
     play();
-    heli().setEnabled(false);
-    heli().cameraSmoothFollow->setEnabled(false);
-    heli().transform().setPositionAndRotation({0, 100, 0}, Quaternion::identity());
-    Rigidbody& body = *heli().gameObject().getComponent<Rigidbody>();
-    body.setVelocity(Vector3::zero());
-    body.setAngularVelocity(Vector3::zero());
+    holdStill(heli(), {0, 100, 0});
     cs = world.findObjectOfType<CombatSounds>();
     ASSERT_NE(cs, nullptr) << "the mission scene places CombatSounds";
   }
