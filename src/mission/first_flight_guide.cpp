@@ -107,8 +107,8 @@ void FirstFlightGuide::watch() {
   lastYaw_ = yaw;
   mark(Step::Turn, std::fabs(turned_) >= turnDegrees);
 
-  const HeliWeapons* weapons = gm.MyPlayer ? gm.MyPlayer->getComponentInChildren<HeliWeapons>() : nullptr;
-  if (weapons) {
+  if (!weapons_ && gm.MyPlayer) weapons_ = gm.MyPlayer->getComponentInChildren<HeliWeapons>();
+  if (const HeliWeapons* weapons = weapons_.get()) {
     // A cooldown that jumps up is a burst or a salvo just fired.
     mark(Step::Gun, Input::getButton("MachineGun") || weapons->_curBulletReload > lastBullet_);
     mark(Step::Missile, weapons->_curRocketReload > lastRocket_);

@@ -68,6 +68,7 @@ class FirstFlightGuide : public Component {
   float lastYaw_ = 0;
   float turned_ = 0;  // degrees, the most one way
   float lastBullet_ = 0, lastRocket_ = 0;
+  Ref<HeliWeapons> weapons_;  // the flown helicopter's, found once
   bool closing_ = false;   // the closing prompt is up
   double doneUntil_ = -1;  // unscaled time it goes
   bool showing_ = false;
