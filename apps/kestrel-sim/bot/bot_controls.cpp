@@ -1,6 +1,7 @@
 #include "bot_controls.h"
 
 #include "platform/input/input.h"
+#include "platform/input/touch_controls.h"
 
 namespace kestrel::bot {
 
@@ -16,16 +17,17 @@ void Controls::button(const std::string& name, bool down) {
   bool& held = buttons_[name];
   if (held == down) return;
   held = down;
-  Input::setButton(name, down);
+  TouchControls::setButtonFor(*world_, name, down);
 }
 
 void Controls::tap(const std::string& name) {
   if (buttons_[name] || tapped_.count(name)) return;
   tapped_[name] = true;
-  Input::setButton(name, true);
+  TouchControls::setButtonFor(*world_, name, true);
 }
 
-void Controls::beginFrame() {
+void Controls::beginFrame(World& world) {
+  world_ = &world;
   for (auto& [name, down] : tapped_) Input::setButton(name, false);
   tapped_.clear();
 }

@@ -58,7 +58,7 @@ bool BotPilot::click(World& world, const char* name) {
 
 void BotPilot::beforeFrame(World& world, float dt) {
   clock_ += dt;
-  controls_.beginFrame();
+  controls_.beginFrame(world);
   GameManager* gm = world.findObjectOfType<GameManager>();
   if (!gm) {
     if (inMissionScene_) controls_.releaseAll();
