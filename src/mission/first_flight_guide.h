@@ -69,8 +69,8 @@ class FirstFlightGuide : public Component {
   float turned_ = 0;  // degrees, the most one way
   float lastBullet_ = 0, lastRocket_ = 0;
   Ref<HeliWeapons> weapons_;  // the flown helicopter's, found once
-  bool closing_ = false;   // the closing prompt is up
-  double doneUntil_ = -1;  // unscaled time it goes
+  bool closing_ = false;      // the closing prompt is up
+  double doneUntil_ = -1;     // unscaled time it goes
   bool showing_ = false;
   int shownStep_ = -1;
   unsigned revision_ = 0;
