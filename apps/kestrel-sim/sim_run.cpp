@@ -17,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/math/random.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/settings_store.h"
 #include "platform/runner/input_script.h"
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
@@ -124,6 +125,8 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
   PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir()
                                           : std::filesystem::path(o.dataDir));
   PreferenceStore::setCurrent(&store);
+  SettingsStore settings(store.filePath().parent_path());
+  SettingsStore::setCurrent(&settings);
   const LaunchSettings launch{o.level, o.heli};
   LaunchSettings::current() = launch;
   Input::reset();
@@ -141,6 +144,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       std::fprintf(err, "kestrel-sim: %s\n", message.c_str());
       Log::removeSink(sink);
       PreferenceStore::setCurrent(nullptr);
+      SettingsStore::setCurrent(nullptr);
       return code;
     };
     if (!content.ok())
@@ -277,6 +281,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     // An unsaved preference file is reported by the store (an error line) and
     // by the exit status, after the summary.
     if (!store.flush()) exitCode = 3;
+    if (settings.dirty()) settings.flush();
     JsonLine prefs;
     for (const auto& [k, v] : store.values()) prefs.add(k, v);
     summary.addRaw("prefs", prefs.str());
@@ -292,6 +297,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     std::fflush(out);
   }
   PreferenceStore::setCurrent(nullptr);
+  SettingsStore::setCurrent(nullptr);
   return exitCode;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/input/input.h"
 #include "platform/math/random.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/prefs/settings_store.h"
 #include "platform/render/gl/renderer.h"
 #include "platform/runner/content_dir.h"
 #include "platform/runner/input_script.h"
@@ -110,11 +111,14 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
   struct Unhook {
     ~Unhook() {
       PreferenceStore::setCurrent(nullptr);
+      SettingsStore::setCurrent(nullptr);
       Application::setURLHandler({});
     }
   } unhook;
   PreferenceStore store(dataDir);
   PreferenceStore::setCurrent(&store);
+  SettingsStore settings(dataDir);
+  SettingsStore::setCurrent(&settings);
   LaunchSettings::current() = LaunchSettings{o.level, o.heli};
   Input::reset();
 
@@ -213,6 +217,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       // Losing focus pauses the mission as its pause button would, and the sound until focus returns.
       if (r.focusLost && !fixedClock) {
         focus.focusLost(store);
+        if (settings.dirty()) settings.flush();
       } else if (r.focusGained) {
         focus.focusGained();
       }
@@ -272,6 +277,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     }
     // An orderly exit keeps the settings; when it cannot, the store's error line says why.
     if (!store.flush() && exitCode == 0) exitCode = 3;
+    if (settings.dirty()) settings.flush();
     AudioListener::setPause(false);
   }
   return exitCode;

@@ -12,23 +12,7 @@ namespace kestrel {
 namespace {
 
 constexpr const char* kFileName = "prefs.json";
-constexpr const char* kBackupSuffix = ".bak";
-constexpr const char* kTempSuffix = ".tmp";
-constexpr const char* kDamagedSuffix = ".damaged";
-constexpr int kMaxDamagedCopies = 1000;
-
 PreferenceStore* gCurrent = nullptr;
-
-std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
-  std::filesystem::path result = file;
-  result += suffix;
-  return result;
-}
-
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-  std::filesystem::path dir = file.parent_path();
-  return dir.empty() ? std::filesystem::path(".") : dir;
-}
 
 const char* envOrNull(const char* name) {
   const char* value = std::getenv(name);
@@ -53,7 +37,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 std::filesystem::path PreferenceStore::backupPath() const {
-  return filePath_.empty() ? std::filesystem::path() : withSuffix(filePath_, kBackupSuffix);
+  return filePath_.empty() ? std::filesystem::path() : storeFile().backupPath();
 }
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
@@ -93,47 +77,44 @@ void PreferenceStore::deleteAll() {
   dirty_ = true;
 }
 
+StoreFile PreferenceStore::storeFile() const { return StoreFile("prefs", filePath_, kMaxFileBytes, *files_); }
+
 // Reads one copy (the main file or the backup) into values, logging what is
 // wrong. Damaged copies are moved aside so they can be inspected and are not
 // read again.
-PreferenceStore::ReadOutcome PreferenceStore::readCopy(const std::filesystem::path& file, Values& values) {
-  std::string bytes, error;
-  switch (files_->read(file, PreferenceStore::kMaxFileBytes, bytes, error)) {
-    case PrefsFiles::ReadResult::Missing: return ReadOutcome::Missing;
-    case PrefsFiles::ReadResult::Failed:
-      // Not moved aside: the file may be fine and only unreadable right now.
-      Log::error("prefs: cannot read " + file.string() + ": " + error);
-      return ReadOutcome::Unreadable;
-    case PrefsFiles::ReadResult::TooLarge:
-      Log::error("prefs: " + file.string() + " is damaged: larger than " +
-                 std::to_string(PreferenceStore::kMaxFileBytes) + " bytes");
-      setAside(file);
-      return ReadOutcome::Damaged;
-    case PrefsFiles::ReadResult::Ok: break;
+PreferenceStore::ReadOutcome PreferenceStore::readCopy(StoreFile& file, const std::filesystem::path& copy,
+                                                       Values& values) {
+  std::string bytes;
+  switch (file.read(copy, bytes)) {
+    case StoreFile::Read::Missing: return ReadOutcome::Missing;
+    case StoreFile::Read::Unreadable: return ReadOutcome::Unreadable;
+    case StoreFile::Read::TooLarge: return ReadOutcome::Damaged;
+    case StoreFile::Read::Ok: break;
   }
   prefs_json::Parsed parsed = prefs_json::parse(bytes);
   if (!parsed.fatal.empty()) {
-    Log::error("prefs: " + file.string() + " is damaged: " + parsed.fatal);
-    setAside(file);
+    Log::error("prefs: " + copy.string() + " is damaged: " + parsed.fatal);
+    file.setAside(copy);
     return ReadOutcome::Damaged;
   }
   values = std::move(parsed.values);
   if (parsed.skipped.empty()) return ReadOutcome::Good;
-  for (const std::string& why : parsed.skipped) Log::error("prefs: " + file.string() + ": " + why);
+  for (const std::string& why : parsed.skipped) Log::error("prefs: " + copy.string() + ": " + why);
   // The skipped entries exist only in that file; keep it whole.
-  setAside(file);
+  file.setAside(copy);
   return ReadOutcome::Partial;
 }
 
 void PreferenceStore::load() {
-  ReadOutcome main = readCopy(filePath_, values_);
+  StoreFile file = storeFile();
+  ReadOutcome main = readCopy(file, filePath_, values_);
   if (main == ReadOutcome::Good) return;
   // The backup is a complete copy of the last flush. Main missing with a
   // backup present means a damaged main file was set aside and never
   // replaced (or someone deleted only the main file). A main file with bad
   // entries loses to a good backup: the backup has them all.
   Values backup;
-  ReadOutcome fromBackup = readCopy(backupPath(), backup);
+  ReadOutcome fromBackup = readCopy(file, backupPath(), backup);
   bool useBackup =
       fromBackup == ReadOutcome::Good || (fromBackup == ReadOutcome::Partial && main != ReadOutcome::Partial);
   if (useBackup) {
@@ -161,44 +142,6 @@ void PreferenceStore::load() {
   flush();
 }
 
-void PreferenceStore::setAside(const std::filesystem::path& file) {
-  std::filesystem::path target = withSuffix(file, kDamagedSuffix);
-  std::string error;
-  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-    switch (files_->moveAside(file, target, error)) {
-      case PrefsFiles::MoveResult::Moved:
-        Log::normal("prefs: damaged file kept as " + target.string());
-        return;
-      case PrefsFiles::MoveResult::Failed:
-        Log::error("prefs: cannot keep damaged " + file.string() + " aside: " + error);
-        return;
-      case PrefsFiles::MoveResult::TargetExists:
-        target = withSuffix(file, std::string(kDamagedSuffix) + "." + std::to_string(n));
-        break;
-    }
-  }
-  Log::error("prefs: cannot keep damaged " + file.string() + " aside: too many damaged copies already");
-}
-
-// Replaces target with bytes atomically: a temporary file in the same folder,
-// synced, then renamed over target (the caller syncs the folder so the rename
-// sticks). A crash at any point leaves target either old or new, never partial.
-bool PreferenceStore::writeCopy(const std::filesystem::path& target, const std::string& bytes,
-                                std::string& error) {
-  std::filesystem::path temp = withSuffix(target, kTempSuffix);
-  if (!files_->writeSynced(temp, bytes, error)) {
-    error = "writing " + temp.string() + ": " + error;
-    files_->remove(temp);
-    return false;
-  }
-  if (!files_->replace(temp, target, error)) {
-    error = "renaming " + temp.string() + " to " + target.filename().string() + ": " + error;
-    files_->remove(temp);
-    return false;
-  }
-  return true;
-}
-
 bool PreferenceStore::saveFailed(std::string reason) {
   ++failedSaves_;
   lastSaveError_ = std::move(reason);
@@ -216,27 +159,12 @@ bool PreferenceStore::flush() {
   }
   std::string bytes = prefs_json::serialize(values_);
   std::string error;
-  std::filesystem::path dir = folderOf(filePath_);
-  if (!files_->createDirectories(dir, error)) {
-    Log::error("prefs: cannot save " + filePath_.string() + ": cannot create folder " + dir.string() + ": " +
-               error);
-    return saveFailed("cannot create folder " + dir.string() + ": " + error);
-  }
-  if (!writeCopy(filePath_, bytes, error)) {
-    Log::error("prefs: cannot save " + filePath_.string() + ": " + error);
-    return saveFailed(error);
-  }
+  StoreFile file = storeFile();
+  if (!file.writeMain(bytes, error)) return saveFailed(error);
   dirty_ = false;
-  if (!files_->syncDirectory(dir, error)) {
-    Log::error("prefs: saved " + filePath_.string() + " but could not sync its folder: " + error);
-  }
   // From here on the main file holds the memory copy, so later failures are
   // only logged: at worst the backup is a complete older store.
-  if (!writeCopy(backupPath(), bytes, error)) {
-    Log::error("prefs: saved " + filePath_.string() + " but could not refresh the backup: " + error);
-  } else if (!files_->syncDirectory(dir, error)) {
-    Log::error("prefs: saved " + filePath_.string() + " but could not sync its folder: " + error);
-  }
+  file.writeBackup(bytes);
   return true;
 }
 

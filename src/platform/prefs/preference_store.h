@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/prefs/prefs_files.h"
+#include "platform/prefs/store_file.h"
 
 namespace kestrel {
 
@@ -65,9 +66,8 @@ class PreferenceStore {
   enum class ReadOutcome { Missing, Unreadable, Damaged, Partial, Good };
 
   void load();
-  ReadOutcome readCopy(const std::filesystem::path& file, Values& values);
-  void setAside(const std::filesystem::path& file);
-  bool writeCopy(const std::filesystem::path& target, const std::string& bytes, std::string& error);
+  ReadOutcome readCopy(StoreFile& file, const std::filesystem::path& copy, Values& values);
+  StoreFile storeFile() const;
   bool saveFailed(std::string reason);  // counts it (the caller logs it), returns false
 
   std::filesystem::path filePath_;

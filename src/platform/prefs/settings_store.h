@@ -31,8 +31,8 @@ struct SettingInfo {
   enum class Kind { Number, Flag, Choice };
   std::string_view key;
   Kind kind = Kind::Number;
-  double defaultValue = 0;  // Number; Flag 0/1; Choice: index into choices
-  double min = 0, max = 1;  // Number
+  double defaultValue = 0;                    // Number; Flag 0/1; Choice: index into choices
+  double min = 0, max = 1;                    // Number
   std::span<const std::string_view> choices;  // Choice
 };
 
@@ -84,7 +84,9 @@ class SettingsStore {
   std::filesystem::path filePath_;
   std::map<std::string, double, std::less<>> numbers_;  // numbers, flags (0/1), choices (index)
   std::map<std::string, std::string, std::less<>> texts_;
-  PrefsFiles* files_ = nullptr;
+  PrefsFiles* files_ = nullptr;  // null for in-memory
+  // Set when the file exists but could not be read: never saved over this run.
+  std::string unsavedBecause_;
   bool dirty_ = false;
   unsigned revision_ = 0;
 };
