@@ -38,10 +38,11 @@ struct Shot {
 };
 
 // Runs kestrel with `args` (seed 1, a window of w x h, `frames` frames, then
-// the screenshot) and `script` as its input (none when empty). False when the
-// picture or the layout is missing.
+// the screenshot) and `script` as its input (none when empty), with the
+// environment changed by `env` as runKestrel does. False when the picture or
+// the layout is missing.
 inline bool takeShot(int w, int h, int frames, std::vector<std::string> args, const std::string& script,
-                     Shot& shot) {
+                     Shot& shot, std::map<std::string, std::string> env = {}) {
   test::TempDir dir("kestrel-shot");
   args.insert(args.end(),
               {"--seed", "1", "--width", std::to_string(w), "--height", std::to_string(h), "--frames",
@@ -51,7 +52,7 @@ inline bool takeShot(int w, int h, int frames, std::vector<std::string> args, co
     test::writeFile(dir / "input.script", script);
     args.insert(args.end(), {"--input", (dir / "input.script").string()});
   }
-  const Result r = runKestrel(args);
+  const Result r = runKestrel(args, std::move(env));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   shot.err = r.err;
   shot.log = test::readFile(dir / "data" / "kestrel.log").value_or("");

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "content_copy.h"
 #include "kestrel_process.h"
 #include "support/temp_dir.h"
 
@@ -112,28 +113,10 @@ double firstSound(const Wave& w, double level) {
   return -1;
 }
 
-json readJson(const fs::path& file) { return json::parse(test::readFile(file).value_or(""), nullptr, false); }
-
-json* findByName(json& list, const std::string& name) {
-  for (json& o : list)
-    if (o.value("name", "") == name) return &o;
-  return nullptr;
-}
-
-// The fields of the object's component of `type`; a missing one fails the
-// test and gives a scratch object, so the content copy goes on unchanged.
-json& fieldsOf(json& object, const std::string& type) {
-  for (json& c : object["components"])
-    if (c.value("type", "") == type) return c["fields"];
-  ADD_FAILURE() << object.value("name", "?") << " has no " << type;
-  static json scratch;
-  return scratch;
-}
-
 // The game's content, quietened and armed as the header says. Fails the test
 // when the content no longer has what it changes.
 void writeListeningContent(const fs::path& to) {
-  fs::copy(KESTREL_CONTENT_DIR, to, fs::copy_options::recursive);
+  copyContent(to);
 
   json mission = readJson(to / "scenes/mission.json");
   ASSERT_TRUE(mission.is_object());
@@ -169,12 +152,13 @@ void writeListeningContent(const fs::path& to) {
   json& practice = level["units"][0];
   ASSERT_EQ(practice.value("place", ""), "Tank");
   practice["set"]["EnemyAIScript.power"] = 15;
-  level["units"].push_back({{"place", "Tank"},
-                            {"at", {25, 0, 40}},
-                            {"heading", 200},
-                            {"ground", true},
-                            {"set", {{"EnemyAIScript.power", 100000}, {"EnemyAIScript.fireDelayTime", 4}}}});
   test::writeFile(to / "levels/level1.json", level.dump());
+  addUnit(to, 1,
+          {{"place", "Tank"},
+           {"at", {25, 0, 40}},
+           {"heading", 200},
+           {"ground", true},
+           {"set", {{"EnemyAIScript.power", 100000}, {"EnemyAIScript.fireDelayTime", 4}}}});
 }
 
 // Starts level 1, holds the gun from 1 s to 1.5 s, and after 9 s goes back to
