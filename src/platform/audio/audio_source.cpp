@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_mix.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -18,13 +19,15 @@ void AudioSource::describe(TypeBuilder<AudioSource>& b) {
   KESTREL_FIELD(b, playOnAwake);
   KESTREL_FIELD(b, mute);
   KESTREL_FIELD(b, spatialBlend).atLeast(0).atMost(1);
+  KESTREL_FIELD(b, music);
   KESTREL_METHOD(b, play);
   KESTREL_METHOD(b, stop);
 }
 
 float AudioSource::appliedVolume() const {
   if (mute || !std::isfinite(volume)) return 0;
-  return mathf::clamp01(volume);
+  const AudioMix& mix = AudioMix::current();
+  return mathf::clamp01(volume) * (music ? mix.music : mix.effects);
 }
 
 float AudioSource::appliedPitch() const { return std::isfinite(pitch) && pitch > 0 ? pitch : 0.0f; }

@@ -25,6 +25,7 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   bool mute = false;
   float spatialBlend = 0;  // 0 = 2D (everywhere alike), 1 = 3D (from its position)
+  bool music = false;      // on the music volume rather than the effects volume (AudioMix)
 
   void play();
   void pause();
@@ -33,7 +34,7 @@ class AudioSource : public Component {
   bool isPlaying() const;
   float time() const;  // seconds into the clip; 0 when stopped
 
-  // What reaches the backend.
+  // What reaches the backend (appliedVolume with its bus's volume, AudioMix).
   float appliedVolume() const;
   float appliedPitch() const;
   float appliedSpatialBlend() const;

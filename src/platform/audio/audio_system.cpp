@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/game_object.h"
@@ -73,7 +74,7 @@ void AudioSystem::sync(AudioSource& s) {
 }
 
 void AudioSystem::frameEnd(float realDelta) {
-  backend_->setListenerVolume(AudioListener::volume());
+  backend_->setListenerVolume(AudioListener::volume() * AudioMix::current().master);
   backend_->setListenerPaused(AudioListener::pause());
   if (!listeners_.empty()) {
     const Transform& t = listeners_.front()->transform();
