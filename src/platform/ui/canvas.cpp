@@ -7,13 +7,29 @@
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/math/mathf.h"
+#include "platform/prefs/settings_store.h"
 
 namespace kestrel {
 namespace {
 bool usable(Vector2 r) { return std::isfinite(r.x) && std::isfinite(r.y) && r.x > 0 && r.y > 0; }
 }  // namespace
 
-float Canvas::scaleFactor() const {
+float Canvas::hudScale() {
+  static const SettingsStore* seen = nullptr;
+  static unsigned seenRevision = 0;
+  static float scale = 1;
+  const SettingsStore& store = SettingsStore::current();
+  if (&store != seen || store.revision() != seenRevision) {
+    seen = &store;
+    seenRevision = store.revision();
+    scale = static_cast<float>(store.number("hud.scale"));
+  }
+  return scale;
+}
+
+float Canvas::scaleFactor() const { return screenFactor() * hudScale(); }
+
+float Canvas::screenFactor() const {
   if (!usable(referenceResolution)) return 1;
   const float byWidth = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
   const float byHeight = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);

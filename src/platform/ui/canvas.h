@@ -21,12 +21,18 @@ class Canvas : public Component {
   // one's tree is laid out as a plain container of it.
   int sortOrder = 0;
 
-  // Screen pixels per reference pixel for the current Screen size; 1 for an
+  // Screen pixels per reference pixel for the current Screen size, times the
+  // player's HUD scale (the setting hud.scale); the HUD scale alone for an
   // unusable reference resolution (reported once, at Awake).
   float scaleFactor() const;
+  // The setting hud.scale, re-read only when the settings changed.
+  static float hudScale();
 
   void Awake();
   static void describe(TypeBuilder<Canvas>& b);
+
+ private:
+  float screenFactor() const;
 };
 
 }  // namespace kestrel
