@@ -204,6 +204,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     double gameClock = 0;
     for (;;) {
       ++frame;
+      const double frameStart = RealClock::now();
       Input::beginFrame();
       // A full-screen ad drawn last frame takes this frame's keys and buttons.
       devices.setOverlay(world, adView.covering());
@@ -264,6 +265,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
           exitCode = 1;
         }
       }
+      // The automatic quality steers by real frames only, so fixed-clock runs draw at full scale.
+      if (!fixedClock) renderer.noteFrameTime(dt, RealClock::now() - frameStart);
       if (drawn) window.swap();
       if (frames > 0 && static_cast<int>(frame) >= frames) break;
       if (world.quitRequested()) break;

@@ -1,11 +1,13 @@
 #include "platform/render/particle_emitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/math/mathf.h"
+#include "platform/prefs/settings_store.h"
 
 namespace kestrel {
 
@@ -22,10 +24,29 @@ void ParticleEmitter::play() {
   played_ = played_ || effect;
   cycleTime_ = 0;
   emitCarry_ = 0;
-  if (effect) emit(effect->burst);
+  if (effect) emit(scaledBurst(effect->burst));
 }
 
 void ParticleEmitter::stop() { playing_ = false; }
+
+float ParticleEmitter::density() {
+  static const SettingsStore* seen = nullptr;
+  static unsigned seenRevision = 0;
+  static float value = 1;
+  const SettingsStore& store = SettingsStore::current();
+  if (&store != seen || store.revision() != seenRevision) {
+    seen = &store;
+    seenRevision = store.revision();
+    value = static_cast<float>(store.number("graphics.particles"));
+  }
+  return value;
+}
+
+// A burst keeps at least one particle, so a muzzle flash never vanishes.
+int ParticleEmitter::scaledBurst(int burst) {
+  if (burst <= 0) return burst;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(burst) * density())));
+}
 
 void ParticleEmitter::clear() {
   playing_ = false;
@@ -79,7 +100,7 @@ void ParticleEmitter::simulate(float dt) {
   }
   if (!playing_) return;
   float emitTime = std::min(dt, fx.duration - cycleTime_);
-  emitCarry_ += fx.rate * emitTime;
+  emitCarry_ += fx.rate * density() * emitTime;
   int n = static_cast<int>(emitCarry_);
   emitCarry_ -= static_cast<float>(n);
   emit(n);
@@ -87,7 +108,7 @@ void ParticleEmitter::simulate(float dt) {
   if (cycleTime_ >= fx.duration) {
     if (loop) {
       cycleTime_ = std::fmod(cycleTime_, fx.duration);
-      emit(fx.burst);
+      emit(scaledBurst(fx.burst));
     } else {
       playing_ = false;
     }

@@ -45,6 +45,9 @@ class ParticleEmitter : public Component {
   void stop();
   // Emits n particles now, playing or not (up to the effect's maxParticles alive).
   void emit(int n);
+  // The share of an effect's burst and rate that playing emits: the setting
+  // graphics.particles (0.25..1), re-read only when the settings changed.
+  static float density();
   // Clears every particle and stops.
   void clear();
   // Advances the particles and the emission by dt seconds (Update does this with the frame time).
@@ -68,6 +71,7 @@ class ParticleEmitter : public Component {
 
  private:
   void spawn(const ParticleEffect& fx);
+  static int scaledBurst(int burst);
 
   std::vector<Particle> particles_;
   Random random_;

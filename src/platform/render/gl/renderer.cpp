@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/prefs/settings_store.h"
 #include "platform/render/environment.h"
 #include "platform/render/gl/frame_view.h"
 #include "platform/render/gl/gl_shader.h"
@@ -17,6 +18,7 @@
 #include "platform/render/gl/ui_renderer.h"
 #include "platform/render/model_renderer.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/terrain.h"
 
 namespace kestrel {
@@ -97,12 +99,22 @@ struct Renderer::Impl {
   gl::LitMesh disc, square;
   UiRenderer ui;
 
+  // The graphics settings as last read, and the smaller target the scene is
+  // drawn into below full scale.
+  RenderQuality quality;
+  const SettingsStore* settingsSeen = nullptr;
+  unsigned settingsRevision = 0;
+  bool shadowsOn = true;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+
   // Per-frame scratch, kept to avoid reallocating.
   std::unordered_map<const Model*, std::vector<float>> batches;
   std::vector<float> shadows, scratch, alphaParticles, additiveParticles;
 
   ~Impl() {
     if (!ready) return;
+    releaseSceneTarget();
     GLuint buffers[] = {instanceBuffer, particleVbo};
     glDeleteBuffers(2, buffers);
     GLuint arrays[] = {emptyVao, particleVao};
@@ -247,7 +259,7 @@ struct Renderer::Impl {
       float scale = maxAxisScale(m);
       Vector3 centre = m.multiplyPoint3x4((model.boundsMin() + model.boundsMax()) * 0.5f);
       float radius = 0.5f * (model.boundsMax() - model.boundsMin()).magnitude() * scale;
-      if (r->castShadow) addShadow(ground, m.getPosition(), r->shadowRadius() * scale, v);
+      if (r->castShadow && shadowsOn) addShadow(ground, m.getPosition(), r->shadowRadius() * scale, v);
       if (!v.sees(centre, radius)) continue;
       const Material* mat = r->material.get();
       Color tint = mat ? mat->color() : Color::white();
@@ -336,11 +348,61 @@ struct Renderer::Impl {
     draw(additiveParticles);
   }
 
+  void readSettings() {
+    const SettingsStore& s = SettingsStore::current();
+    if (&s == settingsSeen && s.revision() == settingsRevision) return;
+    settingsSeen = &s;
+    settingsRevision = s.revision();
+    quality.setMode(s.choice("graphics.quality"));
+    shadowsOn = s.flag("graphics.shadows");
+  }
+
+  void releaseSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    GLuint buffers[] = {sceneColor, sceneDepth};
+    if (sceneColor) glDeleteRenderbuffers(2, buffers);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+  }
+
+  // Binds a target of w x h for the scene; false (drawing goes to the screen) when none can be made.
+  bool bindSceneTarget(int w, int h) {
+    if (!sceneFbo || w != sceneWidth || h != sceneHeight) {
+      releaseSceneTarget();
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+      sceneWidth = w;
+      sceneHeight = h;
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        releaseSceneTarget();
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    return true;
+  }
+
   void frame(World& world) {
     auto start = std::chrono::steady_clock::now();
     stats = {};
     if (!ready) return;
-    glViewport(0, 0, width, height);
+    readSettings();
+    // Below full scale the scene goes to a smaller target, then up onto the screen.
+    const float scale = quality.renderScale();
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = (sw != width || sh != height) && bindSceneTarget(sw, sh);
+    if (!scaled) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, scaled ? sw : width, scaled ? sh : height);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -358,6 +420,14 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    if (scaled) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
     ui.draw(world, width, height, stats.drawCalls);
     stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
@@ -374,6 +444,10 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
 }
 
 void Renderer::renderFrame(World& world) { impl_->frame(world); }
+
+void Renderer::noteFrameTime(double interval, double work) { impl_->quality.frame(interval, work); }
+
+float Renderer::renderScale() const { return impl_->quality.renderScale(); }
 
 const Renderer::Stats& Renderer::stats() const { return impl_->stats; }
 

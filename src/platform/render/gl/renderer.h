@@ -32,7 +32,14 @@ class Renderer {
   // The drawable size in pixels (may differ from the window size on high-DPI screens).
   void resize(int pixelWidth, int pixelHeight);
   // One frame: the 3D scene from Camera::main() (the sky alone without one), then the UI.
+  // The graphics settings apply at once: the scene is drawn at the quality's
+  // render scale into a smaller target and scaled up under the full-size UI,
+  // and graphics.shadows switches the ground shadows.
   void renderFrame(World& world);
+  // The last frame's times (seconds between frames, and of them the time
+  // spent making it), which the automatic quality steers by.
+  void noteFrameTime(double interval, double work);
+  float renderScale() const;
   const Stats& stats() const;
   // The last frame's pixels, RGBA8, top row first (read before swapping buffers).
   bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
