@@ -11,11 +11,13 @@
 #include "helicopter/helicopter_controller.h"
 #include "menu/hangar_stats.h"
 #include "menu/main_menu_manager.h"
+#include "menu/settings_panel.h"
 #include "mission/battle_area.h"
 #include "mission/combat_sounds.h"
 #include "mission/combat_view.h"
 #include "mission/control_mode_link.h"
 #include "mission/control_mode_note.h"
+#include "mission/device_hud.h"
 #include "mission/first_flight_guide.h"
 #include "mission/game_manager.h"
 #include "mission/heli_crash.h"
@@ -38,6 +40,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerHelicopterComponents(registry);
   registerMenuComponents(registry);
   registerHangarStats(registry);
+  registerSettingsPanel(registry);
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
   // The enemies' flight, aiming and projectiles.
@@ -62,6 +65,8 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<HeliCrash>();
   registry.add<BattleArea>();
   registry.add<KeepClear>();
+  // The play panel for the device in use.
+  registry.add<DeviceHud>();
   registry.add<NextLevel>();
   // A level file the mission could never finish is a load error.
   registerLevelChecks();
