@@ -4,6 +4,7 @@
 #include "enemies/enemy_heli_or_fighter_jet_movement.h"
 #include "enemies/enemy_rocket.h"
 #include "mission/game_manager.h"
+#include "mission/hud_area.h"
 #include "mission/pref_keys.h"
 #include "mission/values_setting_script.h"
 #include "platform/core/layers.h"
@@ -365,9 +366,14 @@ void EnemyAIScript::drawOverlay() {
   const Picture& bar = *healthBar;
   const float W = static_cast<float>(bar.width), H = static_cast<float>(bar.height);
   const float r = health / TotalHealth;
-  GUI::drawTexture(healthBarRect(p, S, W, H, r), bar);
-  if (CurrentEnemy != Enemy::Soldier && CurrentEnemy != Enemy::TempEnemy)
-    GUI::drawTexture(arrowRect(p, S, W, H, r), *arrowdown);
+  const bool arrow = CurrentEnemy != Enemy::Soldier && CurrentEnemy != Enemy::TempEnemy;
+  const Rect barAt = healthBarRect(p, S, W, H, r);
+  // The HUD's own controls and counters stay readable: a unit behind them shows no overlay.
+  if (HudArea::covers(*gameManager, barAt) ||
+      (arrow && HudArea::covers(*gameManager, arrowRect(p, S, W, H, r))))
+    return;
+  GUI::drawTexture(barAt, bar);
+  if (arrow) GUI::drawTexture(arrowRect(p, S, W, H, r), *arrowdown);
 }
 
 // ---- achievements ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "enemies/enemy_ai_script.h"
 #include "mission/game_manager.h"
+#include "mission/hud_area.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -292,7 +293,10 @@ void HeliWeapons::DrawTargetLockon(Transform& aimtarget, const Asset<Picture>& t
   const float w = static_cast<float>(size.width);
   const float h = static_cast<float>(size.height);
   const float sh = static_cast<float>(Screen::height());
-  GUI::drawTexture(Rect(p.x - w / 7, sh - p.y - h / 7, 0.3f * w, 0.3f * h), *texture);
+  const Rect mark(p.x - w / 7, sh - p.y - h / 7, 0.3f * w, 0.3f * h);
+  // Kept off the HUD's controls and counters; the lock itself stands.
+  if (gameManager && HudArea::covers(*gameManager, mark)) return;
+  GUI::drawTexture(mark, *texture);
 }
 
 void HeliWeapons::describe(TypeBuilder<HeliWeapons>& b) {

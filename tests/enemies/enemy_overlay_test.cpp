@@ -5,10 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "mission/hud_piece.h"
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/gui_draw_list.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/text.h"
 #include "unit_fixture.h"
 
 namespace kestrel::test {
@@ -136,6 +139,42 @@ TEST_F(OverlayTest, NothingOutOfPlayWithTheCameraOffOrOnceDestroyed) {
   u.isDestroyed = true;  // the flag alone, the component still enabled
   step();
   EXPECT_FALSE(drawnFor(u).bar) << "destroyed";
+}
+
+TEST_F(OverlayTest, AUnitBehindTheHudsControlsOrCountersDrawsNoOverlay) {
+  EnemyAIScript& u = unit(Enemy::Tank, kHeliAt + Vector3(0, -5, 50), 100);
+  step();
+  ASSERT_TRUE(drawnFor(u).bar);
+  const Vector3 p = camera->worldToScreenPoint(u.transform().position());
+  const Vector2 bar = EnemyAIScript::healthBarRect(p, static_cast<float>(Screen::height()),
+                                                   static_cast<float>(u.healthBar->width),
+                                                   static_cast<float>(u.healthBar->height), 1)
+                          .center();
+  for (const char* piece : {"Canvas/GamePlayPanel/Radar", "Canvas/GamePlayPanel/HealthSlider",
+                            "Canvas/GamePlayPanel/6", "Canvas/GamePlayPanel/FireButtons/MachineGunBtn"}) {
+    SCOPED_TRACE(piece);
+    GameObject* g = world.findByPath(piece);
+    ASSERT_NE(g, nullptr);
+    UIRect& r = *g->getComponent<UIRect>();
+    const Vector2 authored = r.localPosition;
+    moveOver(*g, bar);
+    step();
+    ASSERT_TRUE(r.screenRect().contains(bar));
+    EXPECT_FALSE(drawnFor(u).bar);
+    EXPECT_FALSE(drawnFor(u).arrow);
+    g->setActive(false);  // hidden, it keeps nothing clear
+    step();
+    EXPECT_TRUE(drawnFor(u).bar);
+    g->setActive(true);
+    r.localPosition = authored;
+  }
+  // Nor does a piece faded out to nothing (on-screen controls while the keyboard plays).
+  GameObject& gun = *world.findByPath("Canvas/GamePlayPanel/FireButtons/MachineGunBtn");
+  moveOver(gun, bar);
+  for (Panel* p : gun.getComponentsInChildren<Panel>()) p->color.a = 0;
+  for (Text* t : gun.getComponentsInChildren<Text>()) t->color.a = 0;
+  step();
+  EXPECT_TRUE(drawnFor(u).bar);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mission/hud_piece.h"
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
 #include "platform/core/time.h"
@@ -140,6 +141,16 @@ TEST_F(LockOnTest, AUnitOutOfTheCamerasViewIsLockedUnmarked) {
   tick();
   EXPECT_EQ(rig->targetEnemy, &u.gameObject());
   EXPECT_TRUE(marks().empty()) << "no enabled camera, no marks";
+}
+
+TEST_F(LockOnTest, AUnitBehindTheHudIsLockedUnmarked) {
+  EnemyAIScript& u = at(5, 100, "Ahead");
+  toRefresh();
+  ASSERT_EQ(marks().size(), 2u);
+  moveOver(*world.findByPath("Canvas/GamePlayPanel/6"), markAt(u).center());  // the pause button
+  tick();
+  EXPECT_EQ(rig->targetEnemy, &u.gameObject());
+  EXPECT_TRUE(marks().empty());
 }
 
 TEST_F(LockOnTest, NoMarksOutOfPlay) {
