@@ -265,8 +265,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
           exitCode = 1;
         }
       }
-      // The automatic quality steers by real frames only, so fixed-clock runs draw at full scale.
-      if (!fixedClock) renderer.noteFrameTime(dt, RealClock::now() - frameStart);
+      // A fixed clock's frames cost nothing as far as the automatic quality
+      // knows, so screenshots and benches draw at full scale.
+      renderer.noteFrameTime(dt, fixedClock ? 0.0 : RealClock::now() - frameStart);
       if (drawn) window.swap();
       if (frames > 0 && static_cast<int>(frame) >= frames) break;
       if (world.quitRequested()) break;

@@ -105,6 +105,11 @@ struct Renderer::Impl {
   const SettingsStore* settingsSeen = nullptr;
   unsigned settingsRevision = 0;
   bool shadowsOn = true;
+  bool frameRateShown = false;
+  // The frame-rate readout: frames counted over half a second of real time.
+  double rateTime = 0;
+  int rateFrames = 0;
+  std::string readout;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int sceneWidth = 0, sceneHeight = 0;
 
@@ -355,6 +360,7 @@ struct Renderer::Impl {
     settingsRevision = s.revision();
     quality.setMode(s.choice("graphics.quality"));
     shadowsOn = s.flag("graphics.shadows");
+    frameRateShown = s.flag("hud.frameRate");
   }
 
   void releaseSceneTarget() {
@@ -428,7 +434,8 @@ struct Renderer::Impl {
       glViewport(0, 0, width, height);
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    ui.draw(world, width, height, stats.drawCalls);
+    ui.draw(world, width, height, stats.drawCalls,
+            frameRateShown ? std::string_view(readout) : std::string_view());
     stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
 };
@@ -445,7 +452,19 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
 
 void Renderer::renderFrame(World& world) { impl_->frame(world); }
 
-void Renderer::noteFrameTime(double interval, double work) { impl_->quality.frame(interval, work); }
+void Renderer::noteFrameTime(double interval, double work) {
+  Impl& m = *impl_;
+  m.quality.frame(interval, work);
+  m.rateTime += interval;
+  ++m.rateFrames;
+  if (m.rateTime < 0.5) return;
+  const int fps = static_cast<int>(std::lround(m.rateFrames / m.rateTime));
+  const int scale = static_cast<int>(std::lround(m.quality.renderScale() * 100));
+  m.readout = std::to_string(fps) + " FPS";
+  if (scale != 100) m.readout += " \u00b7 " + std::to_string(scale) + "%";
+  m.rateTime = 0;
+  m.rateFrames = 0;
+}
 
 float Renderer::renderScale() const { return impl_->quality.renderScale(); }
 

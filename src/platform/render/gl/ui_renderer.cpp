@@ -115,7 +115,7 @@ bool UiRenderer::init(std::string& error) {
   return true;
 }
 
-void UiRenderer::draw(World& world, int width, int height, int& drawCalls) {
+void UiRenderer::draw(World& world, int width, int height, int& drawCalls, std::string_view readout) {
   Impl& m = *impl_;
   if (!m.program || width < 1 || height < 1) return;
   collectUiDrawItems(world, m.items);
@@ -123,6 +123,14 @@ void UiRenderer::draw(World& world, int width, int height, int& drawCalls) {
   UiComposer composer(*m.textures, m.font.get(), m.fontTexture);
   composer.addItems(m.items, m.batch);
   composer.addGui(GuiDrawList::of(world).commands(), m.batch);
+  if (!readout.empty()) {
+    // The top centre is clear on every screen: the corners hold the health bar, the radar and buttons.
+    const float size = std::max(12.0f, 15.0f * static_cast<float>(height) / 720.0f);
+    const Rect box{static_cast<float>(width) * 0.5f - 5 * size, 2, 10 * size, 1.5f * size};
+    m.batch.addQuad(m.textures->white(), rectCorners(box), {0, 0}, {1, 1}, Color(0, 0, 0, 0.45f));
+    composer.addText(readout, size, box, rectCorners(box), 0, TextAlignment::MiddleCenter, Color::white(),
+                     m.batch);
+  }
   if (m.batch.drawCalls().empty()) return;
 
   glViewport(0, 0, width, height);

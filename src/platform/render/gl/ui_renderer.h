@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kestrel {
 
@@ -23,7 +24,8 @@ class UiRenderer {
   // Needs a current GL context; false with the reason.
   bool init(std::string& error);
   // Draws into the current framebuffer of `width` x `height` pixels; adds its draw calls to `drawCalls`.
-  void draw(World& world, int width, int height, int& drawCalls);
+  // A non-empty `readout` (the frame rate) goes in a small box at the top centre, over everything.
+  void draw(World& world, int width, int height, int& drawCalls, std::string_view readout = {});
 
  private:
   struct Impl;
