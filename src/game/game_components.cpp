@@ -28,6 +28,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_components.h"
 #include "props/lighthouse.h"
+#include "radar/colour_safe_markers.h"
 #include "radar/map_marker.h"
 #include "sound/sound_manager.h"
 #include "weapons/heli_weapons.h"
@@ -52,6 +53,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registry.add<ExplodingProjectileEnemy>();
   registerSoundComponents(registry);
   registerRadarComponents(registry);
+  registerColourSafeMarkers(registry);
   registerPropsComponents(registry);
   registerAdsComponents(registry);
   // The mission's explanations of the control modes (they read the flown helicopter).

@@ -243,6 +243,23 @@ int main(int argc, char** argv) {
       {{{0.02f, 0.03f, 0.05f}, 0.55f, [](float x, float y) { return std::hypot(x - 16, y - 16) - 15; }},
        {{1, 0.96f, 0.92f}, 1, [](float x, float y) { return std::hypot(x - 16, y - 16) - 13; }},
        {{1, 0.19f, 0.15f}, 1, [](float x, float y) { return std::hypot(x - 16, y - 16) - 10.5f; }}});
+  // The same marker in three more shapes, for players who tell the kinds
+  // apart by shape rather than by colour: aircraft a triangle, ships a
+  // diamond, vehicles a square (the round one stays for the rest).
+  auto radarShape = [&](const char* name, Shape shape) {
+    return writeLayers(dir, name, 32, 32,
+                       {{{0.02f, 0.03f, 0.05f}, 0.55f, [shape](float x, float y) { return shape(x, y) - 2; }},
+                        {{1, 0.96f, 0.92f}, 1, shape},
+                        {{1, 0.19f, 0.15f}, 1, [shape](float x, float y) { return shape(x, y) + 2.5f; }}});
+  };
+  ok &= radarShape("RadarMarkerAir", [](float x, float y) {
+    return std::max(
+        {halfPlane(x, y, 16, 4, 28, 26), halfPlane(x, y, 28, 26, 4, 26), halfPlane(x, y, 4, 26, 16, 4)});
+  });
+  ok &= radarShape("RadarMarkerSea", [](float x, float y) {
+    return (std::fabs(x - 16) + std::fabs(y - 16) - 13) / std::sqrt(2.0f);
+  });
+  ok &= radarShape("RadarMarkerGround", [](float x, float y) { return box(x, y, 16, 16, 10, 10); });
   // The menu's pictures, white for the UI to tint.
   // A closed padlock: a round shackle over a body with a keyhole.
   ok &= write(dir, "padlock", 128, 128, white, [](float x, float y) {
