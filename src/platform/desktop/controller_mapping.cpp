@@ -1,8 +1,10 @@
 #include "platform/desktop/controller_mapping.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/input/keycode.h"
+#include "platform/input/rebinding.h"
 #include "platform/input/touch_components.h"
 
 namespace kestrel::desktop {
@@ -30,6 +32,9 @@ constexpr std::string_view kInputNames[] = {
     "Right stick left",
     "Right stick right",
 };
+
+constexpr ControlModes kMovingModes = kButtonsMode | kJoystickMode;
+static_assert(std::size(kInputNames) == kPadInputCount);
 
 // 0 for the left stick, 1 for the right, -1 for a button or trigger.
 int stickOf(PadInput input) {
@@ -87,28 +92,24 @@ bool analogPush(ControlAction action, Vector2& push, bool& tilt) {
 }  // namespace
 
 const std::vector<PadBinding>& defaultPadBindings() {
+  // The same input for an action in every mode it has: the left stick flies,
+  // the right stick tilts and aims; Tilt mode, which flies by the tilt, tilts
+  // by the left stick first.
   static const std::vector<PadBinding> table = {
       {kAllModes, A::Climb, P::A},
       {kAllModes, A::Descend, P::B},
-      {kButtonsMode, A::Forward, P::LeftStickUp},
-      {kButtonsMode, A::Back, P::LeftStickDown},
-      {kButtonsMode, A::TurnLeft, P::RightStickLeft},
-      {kButtonsMode, A::TurnRight, P::RightStickRight},
-      {kButtonsMode, A::TiltLeft, P::LeftStickLeft},
-      {kButtonsMode, A::TiltRight, P::LeftStickRight},
-      {kJoystickMode, A::Forward, P::LeftStickUp},
-      {kJoystickMode, A::Back, P::LeftStickDown},
-      {kJoystickMode, A::TurnLeft, P::LeftStickLeft},
-      {kJoystickMode, A::TurnRight, P::LeftStickRight},
-      // Tilt mode tilts by either stick, the left one first.
+      {kMovingModes, A::Forward, P::LeftStickUp},
+      {kMovingModes, A::Back, P::LeftStickDown},
+      {kMovingModes, A::TurnLeft, P::LeftStickLeft},
+      {kMovingModes, A::TurnRight, P::LeftStickRight},
       {kTiltMode, A::TiltForward, P::LeftStickUp},
+      {kAllModes, A::TiltForward, P::RightStickUp},
       {kTiltMode, A::TiltBack, P::LeftStickDown},
+      {kAllModes, A::TiltBack, P::RightStickDown},
       {kTiltMode, A::TiltLeft, P::LeftStickLeft},
+      {kAllModes, A::TiltLeft, P::RightStickLeft},
       {kTiltMode, A::TiltRight, P::LeftStickRight},
-      {kStickModes, A::TiltForward, P::RightStickUp},
-      {kStickModes, A::TiltBack, P::RightStickDown},
-      {kStickModes, A::TiltLeft, P::RightStickLeft},
-      {kStickModes, A::TiltRight, P::RightStickRight},
+      {kAllModes, A::TiltRight, P::RightStickRight},
       {kAllModes, A::MachineGun, P::RightTrigger},
       {kAllModes, A::Bombs, P::LeftTrigger},
       {kAllModes, A::Missile1, P::X},
@@ -125,6 +126,32 @@ std::string_view padInputName(PadInput input) {
   return i >= 0 && i < static_cast<int>(std::size(kInputNames)) ? kInputNames[i] : std::string_view("?");
 }
 
+bool padInputFromName(std::string_view name, PadInput& input) {
+  for (int i = 0; i < kPadInputCount; ++i) {
+    const std::string_view known = kInputNames[i];
+    if (known.size() != name.size()) continue;
+    if (std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      input = static_cast<PadInput>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<PadBinding> storedPadBindings(const SettingsStore& store, std::vector<std::string>& problems) {
+  return withStoredBindings<PadBinding>(
+      defaultPadBindings(), InputDevice::Controller, store,
+      [](const std::string& name, PadBinding& b) { return padInputFromName(name, b.input); }, problems);
+}
+
+float padInputValue(const PadState& pad, PadInput input, float deadZone) {
+  const Vector2 sticks[2] = {stickWithDeadZone(pad.leftStick, deadZone),
+                             stickWithDeadZone(pad.rightStick, deadZone)};
+  return valueOf(pad, sticks, input);
+}
+
 std::vector<ControlLabel> controllerLabels(std::span<const PadBinding> pad) {
   std::vector<ControlLabel> labels;
   for (const PadBinding& b : pad) labels.push_back({b.modes, b.action, std::string(padInputName(b.input))});
@@ -133,9 +160,11 @@ std::vector<ControlLabel> controllerLabels(std::span<const PadBinding> pad) {
 
 Vector2 stickWithDeadZone(Vector2 stick, float deadZone) { return TouchJoystick::axesFor(stick, deadZone); }
 
-PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying, std::span<const PadBinding> table) {
+PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying, std::span<const PadBinding> table,
+                 float deadZone) {
   PadOutput out;
-  const Vector2 sticks[2] = {stickWithDeadZone(pad.leftStick), stickWithDeadZone(pad.rightStick)};
+  const Vector2 sticks[2] = {stickWithDeadZone(pad.leftStick, deadZone),
+                             stickWithDeadZone(pad.rightStick, deadZone)};
   Vector2 tiltBy[2];
   int tiltOrder[2] = {-1, -1};  // the sticks in the order the table first tilts by them
 

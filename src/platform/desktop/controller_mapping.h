@@ -4,12 +4,12 @@
 // input does is the controller's table of controls (defaultPadBindings),
 // which mapPad plays by and the controls help names:
 //
-//   left stick     Buttons mode: forward/back past half way, sideways tilts
-//                  (that mode strafes by tilt);
+//   left stick     Buttons mode: forward/back and turns past half way;
 //                  Joystick mode: the axes "Horizontal"/"Vertical";
 //                  Tilt mode: tilts
-//   right stick    Buttons mode: yaw past half way; else tilts (when the
-//                  left stick does not)
+//   right stick    tilts (and so aims) in every mode; in Buttons mode its
+//                  sideways tilt slides, in Tilt mode it flies when the left
+//                  stick does not
 //   A / B          climb / descend (space / c in Buttons mode, left shift / space otherwise)
 //   right trigger  "MachineGun"     left trigger  "BombFire"
 //   X / Y / RB     "Missile1" / "Missile2" / "Missile3"
@@ -23,6 +23,7 @@
 // directions tilt, by how far the stick is pushed.
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "platform/input/control_actions.h"
 #include "platform/input/control_guide.h"
 #include "platform/math/vector3.h"
+#include "platform/prefs/settings_store.h"
 
 namespace kestrel::desktop {
 
@@ -81,8 +83,14 @@ struct PadBinding {
 
 const std::vector<PadBinding>& defaultPadBindings();
 
-// "A", "RT", "Left stick up", ...
+// "A", "RT", "Left stick up", ...: also the names binding texts use.
 std::string_view padInputName(PadInput input);
+bool padInputFromName(std::string_view name, PadInput& input);  // any case
+inline constexpr int kPadInputCount = 17;
+
+// The defaults with the player's stored controller bindings in their place.
+std::vector<PadBinding> storedPadBindings(const SettingsStore& store, std::vector<std::string>& problems);
+
 // The controller as the controls guide names it.
 std::vector<ControlLabel> controllerLabels(std::span<const PadBinding> pad);
 
@@ -90,9 +98,13 @@ inline constexpr float kStickDeadZone = 0.2f;  // worn sticks rest a little off 
 inline constexpr float kStickKeyThreshold = 0.5f;
 inline constexpr float kTriggerThreshold = 0.5f;
 
+// How far `input` is pressed in `pad`, 0..1 (a stick direction after the dead zone).
+float padInputValue(const PadState& pad, PadInput input, float deadZone = kStickDeadZone);
+
 // `flying`: the mission is in play, so A climbs instead of clicking UI buttons.
+// `deadZone`: of both sticks (the player's controller.deadZone).
 PadOutput mapPad(const PadState& pad, FlightMode mode, bool flying,
-                 std::span<const PadBinding> table = defaultPadBindings());
+                 std::span<const PadBinding> table = defaultPadBindings(), float deadZone = kStickDeadZone);
 
 // A stick value with the dead zone taken out (radial, ramping from 0).
 Vector2 stickWithDeadZone(Vector2 stick, float deadZone = kStickDeadZone);

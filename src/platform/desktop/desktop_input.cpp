@@ -11,6 +11,8 @@
 #include "platform/desktop/tilt_mapping.h"
 #include "platform/input/control_guide.h"
 #include "platform/input/input.h"
+#include "platform/input/keycode.h"
+#include "platform/input/rebinding.h"
 #include "platform/input/touch_controls.h"
 
 namespace kestrel::desktop {
@@ -33,12 +35,14 @@ float stickAxis(SDL_GameController* c, SDL_GameControllerAxis a) {
 DesktopInput::DesktopInput() = default;
 
 DesktopInput::~DesktopInput() {
+  setRelativeMouse(false);
   for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
   if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 }
 
 void DesktopInput::open() {
+  applySettings();
   describeControls();
   // The accelerometer comes through the sensor API, not as a fake joystick.
   SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
@@ -67,7 +71,9 @@ void DesktopInput::setPadBindings(std::vector<PadBinding> pad) {
 }
 
 void DesktopInput::describeControls() const {
-  ControlGuide::set(InputDevice::KeyboardMouse, keyboardLabels(keys_, mouse_));
+  std::vector<ControlLabel> keyboard = keyboardLabels(keys_, mouse_);
+  if (steering_.on) keyboard.push_back({kAllModes, ControlAction::MouseSteering, "mouse"});
+  ControlGuide::set(InputDevice::KeyboardMouse, std::move(keyboard));
   ControlGuide::set(InputDevice::Controller, controllerLabels(pad_));
 }
 
@@ -119,7 +125,7 @@ void DesktopInput::key(World& world, int32_t sdlKey, bool down) {
   const HeldKey held = std::move(it->second);
   keysHeld_.erase(it);
   for (int code : held.codes)
-    if (!keyboardHolds(code)) Input::setKey(code, false);
+    if (!keyboardHolds(code) && !heldBesidesKeys(code)) Input::setKey(code, false);
   if (held.fireButton && !keyboardHoldsButton(held.fireButton) && !mouseHolds(held.fireButton))
     Input::setButton(held.fireButton, false);
 }
@@ -177,7 +183,7 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.repeat) break;
+      if (e.key.repeat || captureKey(e)) break;
       if (e.type == SDL_KEYDOWN) {
         Input::setDevice(InputDevice::KeyboardMouse);
         if (overlay_ && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
@@ -196,16 +202,23 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
       if (down) Input::setDevice(InputDevice::KeyboardMouse);
       mouseUnits_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       ControlAction action;
-      if (e.button.button == SDL_BUTTON_LEFT) {
+      if (e.button.button == SDL_BUTTON_LEFT && (steering() || (!down && mouseFiring_ && relativeMouse_))) {
+        mouseFire(down);  // the cursor is hidden: nothing to click, the gun fires
+      } else if (e.button.button == SDL_BUTTON_LEFT) {
         const Vector2 p = mousePixels(e.button.x, e.button.y);
         down ? pointerDown(world, kMousePointer, p) : pointerUp(world, kMousePointer, p);
       } else if (mouseActionFor(e.button.button, mode_, mouse_, action) && action == ControlAction::Tilt) {
-        mouseTilting_ = down && !overlay_;
+        mouseTilting_ = down && !overlay_ && !steering();  // the steering aims; no cursor to tilt by
       }
       break;
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (steering()) {
+        steerDx_ += static_cast<float>(e.motion.xrel);
+        steerPitch_ = steeringPitch(steerPitch_, static_cast<float>(e.motion.yrel), steering_);
+        break;
+      }
       mouseUnits_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
       TouchControls::pointerMove(world, kMousePointer, mousePixels(e.motion.x, e.motion.y));
       break;
@@ -255,7 +268,7 @@ void DesktopInput::handle(const SDL_Event& e, World& world, float pixelsPerUnit)
 void DesktopInput::applyHeld(World& world, const std::vector<int>& keys,
                              const std::vector<const char*>& buttons) {
   for (int k : padKeys_)
-    if (!contains(keys, k) && !keyboardHolds(k)) Input::setKey(k, false);
+    if (!contains(keys, k) && !keyboardHolds(k) && !contains(steerKeys_, k)) Input::setKey(k, false);
   for (int k : keys)
     if (!contains(padKeys_, k)) Input::setKey(k, true);
   for (const char* b : padButtons_)
@@ -269,6 +282,8 @@ void DesktopInput::applyHeld(World& world, const std::vector<int>& keys,
 void DesktopInput::update(World& world, FlightMode mode, bool flying, int windowWidth, int windowHeight) {
   mode_ = mode;
   flying_ = flying;
+  applySettings();
+  const bool capturing = Rebinding::capture().has_value() && !overlay_;
   bool stickKeys[4], tiltKeys[4];
   heldDirections(stickKeys, tiltKeys);
   PadOutput pad;
@@ -298,8 +313,12 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
       if (!*buttons[i]) padSwallowed_[i] = false;
       if (padSwallowed_[i]) *buttons[i] = false;
     }
-    if (!overlay_) {
-      pad = mapPad(s, mode, flying, pad_);
+    if (capturing) {
+      captureButton(s);  // the game and the UI's A get nothing meanwhile
+      applyHeld(world, {}, {});
+    } else if (!overlay_) {
+      padCaptureArmed_ = false;
+      pad = mapPad(s, mode, flying, pad_, padDeadZone_);
       applyHeld(world, pad.keys, pad.buttons);
     }
 
@@ -310,14 +329,21 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
       if (dpad[i] && !padDpad_[i]) navigator_.step(world, i == 0 || i == 2 ? -1 : 1);
       padDpad_[i] = dpad[i];
     }
-    if (a && !padA_ && (!flying || overlay_) && navigator_.click(world) && onUiClick) onUiClick();
+    if (a && !padA_ && !capturing && (!flying || overlay_) && navigator_.click(world) && onUiClick)
+      onUiClick();
     padA_ = a;
   }
 
-  // The stick axes: a held on-screen stick owns them; else the controller, else the arrows.
+  float steerX = 0;
+  Vector2 steerTilt;
+  steer(world, mode, steerX, steerTilt);
+
+  // The stick axes: a held on-screen stick owns them; else the controller, else the keys
+  // (and the mouse's steering, sideways).
   // Written only on change, so an input script's axis values stand until something moves.
   if (!TouchControls::of(world).joystickHeld()) {
-    const Vector2 arrows = arrowDeflection(stickKeys[0], stickKeys[1], stickKeys[2], stickKeys[3]);
+    Vector2 arrows = arrowDeflection(stickKeys[0], stickKeys[1], stickKeys[2], stickKeys[3]);
+    if (arrows.x == 0) arrows.x = steerX;
     const Vector2 axes = pad.setsAxes && (pad.axes.x != 0 || pad.axes.y != 0) ? pad.axes : arrows;
     if (!axesWritten_ || axes.x != lastAxes_.x || axes.y != lastAxes_.y) {
       Input::setAxis("Horizontal", axes.x);
@@ -341,6 +367,14 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
     sources.arrows = arrowDeflection(tiltKeys[0], tiltKeys[1], tiltKeys[2], tiltKeys[3]);
     tilt = emulatedTilt(sources);
   }
+  tilt = tuneTilt(tilt, tiltTuning_);
+  if (steerTilt.x != 0 || steerTilt.y != 0) {
+    const float x = std::clamp(tilt.x + steerTilt.x, -kMaxTilt, kMaxTilt);
+    const float y = std::clamp(tilt.y + steerTilt.y, -kMaxTilt, kMaxTilt);
+    const float length = tilt.magnitude();
+    const float z = std::sqrt(std::max(0.0f, length * length - x * x - y * y));
+    tilt = {x, y, tilt.z > 0 ? z : -z};
+  }
   if (!tiltWritten_ || tilt.x != lastTilt_.x || tilt.y != lastTilt_.y || tilt.z != lastTilt_.z) {
     Input::setAcceleration(tilt);
     lastTilt_ = tilt;
@@ -361,12 +395,168 @@ void DesktopInput::releaseAll(World& world) {
   }
   keysHeld_.clear();
   applyHeld(world, {}, {});
+  applySteerKeys({});
+  steerDx_ = steerTurn_ = 0;
   if (mouseFiring_) Input::setButton(mouseFiring_, false);
   mouseFiring_ = nullptr;
   mouseTilting_ = false;
   fingers_.clear();
   nextFinger_ = 1;
   TouchControls::of(world).releaseAll();
+}
+
+void DesktopInput::applySettings() {
+  const SettingsStore& store = SettingsStore::current();
+  if (&store == settings_ && store.revision() == settingsRevision_) return;
+  settings_ = &store;
+  settingsRevision_ = store.revision();
+  padDeadZone_ = static_cast<float>(store.number("controller.deadZone"));
+  tiltTuning_.sensitivity = static_cast<float>(store.number("tilt.sensitivity"));
+  tiltTuning_.deadZone = static_cast<float>(store.number("tilt.deadZone"));
+  tiltTuning_.invertX = store.flag("tilt.invertX");
+  tiltTuning_.invertY = store.flag("tilt.invertY");
+  const bool wasSteering = steering_.on;
+  steering_.on = store.flag("mouse.steering");
+  steering_.sensitivity = static_cast<float>(store.number("mouse.sensitivity"));
+  steering_.invertY = store.flag("mouse.invertY");
+  if (!steering_.on) steerPitch_ = 0;
+
+  // The tables are made again only when the stored bindings change, so a bad
+  // one is logged once, and tables set by hand stand while the store has none.
+  std::string texts;
+  for (ControlAction a : rebindableActions()) {
+    for (InputDevice d : {InputDevice::KeyboardMouse, InputDevice::Controller}) {
+      const std::string key = bindingSettingKey(d, a);
+      if (std::string_view text = store.text(key); !text.empty())
+        texts += key + "=" + std::string(text) + "\n";
+    }
+  }
+  if (texts != bindingTexts_) {
+    bindingTexts_ = std::move(texts);
+    std::vector<std::string> problems;
+    keys_ = storedKeyBindings(store, problems);
+    pad_ = storedPadBindings(store, problems);
+    for (std::string& p : problems) {
+      if (std::find(reported_.begin(), reported_.end(), p) != reported_.end()) continue;
+      Log::error(p);
+      reported_.push_back(std::move(p));
+    }
+    describeControls();
+  } else if (wasSteering != steering_.on) {
+    describeControls();
+  }
+}
+
+bool DesktopInput::heldBesidesKeys(int code) const {
+  return contains(padKeys_, code) || contains(steerKeys_, code);
+}
+
+bool DesktopInput::captureKey(const SDL_Event& e) {
+  const int32_t sym = e.key.keysym.sym;
+  if (e.type == SDL_KEYUP) {
+    auto it = std::find(captureSwallowed_.begin(), captureSwallowed_.end(), sym);
+    if (it == captureSwallowed_.end()) return false;
+    captureSwallowed_.erase(it);
+    return true;
+  }
+  const std::optional<Rebinding::Capture> capture = Rebinding::capture();
+  if (!capture || overlay_) return false;
+  Input::setDevice(InputDevice::KeyboardMouse);
+  captureSwallowed_.push_back(sym);
+  if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+    Rebinding::cancelCapture();
+  } else if (capture->device == InputDevice::KeyboardMouse) {
+    // A key SDL cannot name cannot be stored; the capture waits for another.
+    if (std::string name = keyBindingName(sym); !name.empty()) Rebinding::finishCapture(name);
+  }
+  return true;
+}
+
+void DesktopInput::captureButton(const PadState& pad) {
+  bool held[kPadInputCount];
+  for (int i = 0; i < kPadInputCount; ++i)
+    held[i] = padInputValue(pad, static_cast<PadInput>(i), padDeadZone_) > kStickKeyThreshold;
+  // The press that began the capture (A on the row's button) is not the one it takes.
+  const bool armed = padCaptureArmed_;
+  padCaptureArmed_ = true;
+  int pressed = -1;
+  for (int i = 0; i < kPadInputCount; ++i) {
+    if (armed && held[i] && !padCaptureHeld_[i] && pressed < 0) pressed = i;
+    padCaptureHeld_[i] = held[i];
+  }
+  if (pressed < 0) return;
+  Input::setDevice(InputDevice::Controller);
+  if (static_cast<PadInput>(pressed) == PadInput::B) {
+    Rebinding::cancelCapture();
+  } else if (Rebinding::capture()->device == InputDevice::Controller) {
+    Rebinding::finishCapture(padInputName(static_cast<PadInput>(pressed)));
+  }
+  // The press that made the binding (or cancelled) must not act once the capture ends.
+  const bool buttons[7] = {pad.a, pad.b, pad.x, pad.y, pad.rightShoulder, pad.start, pad.back};
+  for (int i = 0; i < 7; ++i) padSwallowed_[i] = padSwallowed_[i] || buttons[i];
+}
+
+bool DesktopInput::steering() const {
+  return steering_.on && flying_ && !overlay_ && !Rebinding::capture().has_value();
+}
+
+void DesktopInput::setRelativeMouse(bool on) {
+  if (on == relativeMouse_) return;
+  relativeMouse_ = on;
+  // Without a window (tests) there is nothing to hold the mouse in.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void DesktopInput::mouseFire(bool down) {
+  ControlAction action;
+  if (down && !mouseFiring_ && mouseActionFor(SDL_BUTTON_LEFT, mode_, mouse_, action)) {
+    if (std::string_view fire = fireButtonOf(action); !fire.empty()) {
+      mouseFiring_ = fire.data();
+      Input::setButton(fire, true);
+    }
+  } else if (!down && mouseFiring_) {
+    const char* fire = mouseFiring_;
+    mouseFiring_ = nullptr;
+    if (!keyboardHoldsButton(fire)) Input::setButton(fire, false);
+  }
+}
+
+void DesktopInput::steer(World& world, FlightMode mode, float& stickX, Vector2& tiltAdd) {
+  const bool on = steering();
+  setRelativeMouse(on);
+  float dt = world.time().unscaledDeltaTime;
+  if (!(dt > 0)) dt = 1.0f / 60.0f;
+  const float turn = on ? steeringTurn(steerDx_ / dt, steering_) : 0;
+  steerDx_ = 0;
+  steerTurn_ += (turn - steerTurn_) * std::min(1.0f, dt * 20);
+  if (!on || std::abs(steerTurn_) < 0.01f) steerTurn_ = 0;
+
+  // The turn goes where the mode turns: Buttons mode's turn keys, the
+  // Joystick mode's sideways stick, the Tilt mode's sideways tilt; each past
+  // the game's own dead zone of 0.2, so a small motion turns a little.
+  std::vector<int> keys;
+  if (mode == ControlMode::Buttons && steerTurn_ != 0) {
+    turnDuty_ += std::abs(steerTurn_);
+    if (turnDuty_ >= 1) {
+      turnDuty_ -= 1;
+      keys.push_back(
+          flightKeyCode(steerTurn_ > 0 ? ControlAction::TurnRight : ControlAction::TurnLeft, mode));
+    }
+  } else {
+    turnDuty_ = 0;
+  }
+  applySteerKeys(keys);
+  stickX = mode == ControlMode::Joystick ? pastDeadZone(steerTurn_, 0.2f) : 0;
+  tiltAdd = {mode == ControlMode::Tilt ? pastDeadZone(steerTurn_, 0.2f / kMaxTilt) * kMaxTilt : 0,
+             steering_.on ? steerPitch_ * kMaxTilt : 0};
+}
+
+void DesktopInput::applySteerKeys(const std::vector<int>& keys) {
+  for (int k : steerKeys_)
+    if (!contains(keys, k) && !keyboardHolds(k) && !contains(padKeys_, k)) Input::setKey(k, false);
+  for (int k : keys)
+    if (!contains(steerKeys_, k)) Input::setKey(k, true);
+  steerKeys_ = keys;
 }
 
 }  // namespace kestrel::desktop

@@ -8,6 +8,14 @@
 // Outside flight the arrow keys and the D-pad move between the screen's
 // buttons; Enter and the controller's A click the one chosen.
 //
+// The player's settings (SettingsStore::current()) apply the frame they
+// change: the stored key and controller bindings, the controller's dead zone,
+// the tilt's sensitivity, dead zone and inverts, and mouse steering (the
+// mouse held in the window while flying: its sideways speed turns, its up and
+// down motion aims; the left button fires). While a binding is being
+// captured (Rebinding::capture()) the next key or controller button goes to
+// the capture, not to the game or the UI; Escape or B cancels it.
+//
 // While an overlay owns the screen (a full-screen ad) the game gets no keys,
 // controller buttons or sticks: the back key (Escape, the controller's B,
 // Back and Start) goes to onOverlayBack, and the arrows, D-pad, Enter and A
@@ -25,7 +33,9 @@
 #include "platform/desktop/flight_mode.h"
 #include "platform/desktop/key_mapping.h"
 #include "platform/desktop/pad_navigator.h"
+#include "platform/desktop/tilt_mapping.h"
 #include "platform/math/vector3.h"
+#include "platform/prefs/settings_store.h"
 
 union SDL_Event;
 
@@ -53,6 +63,10 @@ class DesktopInput {
   void setPadBindings(std::vector<PadBinding> pad);
   // Writes the keyboard's, mouse's and controller's labels into the controls guide.
   void describeControls() const;
+  // Reads the settings again if they changed since the last call (update() calls it).
+  void applySettings();
+  // The mouse steers now: it is held in the window (SDL's relative mode).
+  bool mouseSteers() const { return relativeMouse_; }
 
   // `pixelsPerUnit`: drawable pixels per window unit (high-DPI screens give 2).
   void handle(const SDL_Event& event, World& world, float pixelsPerUnit);
@@ -87,6 +101,16 @@ class DesktopInput {
   bool keyboardHoldsButton(std::string_view button) const;
   bool mouseHolds(std::string_view button) const;
   void heldDirections(bool (&stick)[4], bool (&tilt)[4]) const;
+  // Held by a device other than the keyboard: the controller or the mouse's steering.
+  bool heldBesidesKeys(int code) const;
+  // The key event went to a binding's capture (or was the release of one that did).
+  bool captureKey(const SDL_Event& e);
+  void captureButton(const PadState& pad);
+  bool steering() const;
+  void setRelativeMouse(bool on);
+  void mouseFire(bool down);
+  void steer(World& world, FlightMode mode, float& stickX, Vector2& tiltAdd);
+  void applySteerKeys(const std::vector<int>& keys);
   void pointerDown(World& world, int pointer, Vector2 pixels);
   void pointerUp(World& world, int pointer, Vector2 pixels);
   int fingerPointer(int64_t fingerId, bool make);
@@ -120,6 +144,28 @@ class DesktopInput {
   Vector2 lastAxes_;
   Vector3 lastTilt_{0, 0, -1};
   bool tiltWritten_ = false;
+
+  // The settings as last read.
+  const SettingsStore* settings_ = nullptr;
+  unsigned settingsRevision_ = 0;
+  std::string bindingTexts_;           // the stored bindings the tables were made from
+  std::vector<std::string> reported_;  // bad ones already logged: once a run is enough
+  float padDeadZone_ = kStickDeadZone;
+  TiltTuning tiltTuning_;
+  MouseSteering steering_;
+
+  // Mouse steering.
+  bool relativeMouse_ = false;
+  float steerDx_ = 0;     // window units moved sideways since the last update
+  float steerTurn_ = 0;   // -1..1, smoothed over frames (motion does not come every frame)
+  float steerPitch_ = 0;  // -1..1, forward positive as the tilt's
+  float turnDuty_ = 0;    // Buttons mode turns by keys: held for a share of frames as large as the turn
+  std::vector<int> steerKeys_;
+
+  // Capture.
+  std::vector<int32_t> captureSwallowed_;  // keys pressed for a capture: their releases are its too
+  bool padCaptureArmed_ = false;
+  bool padCaptureHeld_[kPadInputCount] = {};  // as last seen: a capture takes a fresh press only
 };
 
 }  // namespace kestrel::desktop

@@ -1,12 +1,15 @@
 #include "platform/desktop/key_mapping.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 #include <SDL_mouse.h>
+#include <SDL_stdinc.h>
 
 #include <algorithm>
 
 #include "platform/input/key_names.h"
 #include "platform/input/keycode.h"
+#include "platform/input/rebinding.h"
 
 namespace kestrel::desktop {
 namespace {
@@ -31,6 +34,13 @@ bool isTilt(ControlAction a) {
   return a == A::TiltForward || a == A::TiltBack || a == A::TiltLeft || a == A::TiltRight;
 }
 
+// Buttons mode's moves and the Joystick mode's stick; Tilt mode flies by the tilt alone.
+constexpr ControlModes kMovingModes = kButtonsMode | kJoystickMode;
+
+// Key names the binding texts spell out, for characters the text format itself uses.
+constexpr std::pair<int32_t, std::string_view> kSpelledKeys[] = {
+    {SDLK_COMMA, "Comma"}, {SDLK_LEFTBRACKET, "Left Bracket"}, {SDLK_RIGHTBRACKET, "Right Bracket"}};
+
 const char* mouseButtonName(int button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return "left mouse button";
@@ -43,30 +53,20 @@ const char* mouseButtonName(int button) {
 }  // namespace
 
 const std::vector<KeyBinding>& defaultKeyBindings() {
+  // The same key for an action in every mode it has: Space climbs and C
+  // descends whichever codes the mode reads for them; W, S, Q and E fly (in
+  // Joystick mode by pushing the stick); the arrows tilt (and so aim), with A
+  // and D for sliding sideways beside W and S.
   static const std::vector<KeyBinding> keys = {
-      {kButtonsMode, A::Climb, SDLK_SPACE},
-      {kButtonsMode, A::Descend, SDLK_c},
-      {kStickModes, A::Climb, SDLK_LSHIFT},
-      {kStickModes, A::Descend, SDLK_SPACE},
-      {kButtonsMode, A::Forward, SDLK_w},
-      {kButtonsMode, A::Back, SDLK_s},
-      {kButtonsMode, A::TurnLeft, SDLK_q},
-      {kButtonsMode, A::TurnRight, SDLK_e},
-      // The arrows are the stick in Joystick mode and the tilt everywhere else.
-      {kJoystickMode, A::Forward, SDLK_UP},
-      {kJoystickMode, A::Back, SDLK_DOWN},
-      {kJoystickMode, A::TurnLeft, SDLK_LEFT},
-      {kJoystickMode, A::TurnRight, SDLK_RIGHT},
-      {kAllModes, A::TiltForward, SDLK_UP},
-      {kAllModes, A::TiltBack, SDLK_DOWN},
-      {kAllModes, A::TiltLeft, SDLK_LEFT},
-      {kAllModes, A::TiltRight, SDLK_RIGHT},
-      {kAllModes, A::MachineGun, SDLK_LCTRL},
-      {kAllModes, A::Bombs, SDLK_b},
-      {kAllModes, A::Missile1, SDLK_1},
-      {kAllModes, A::Missile2, SDLK_2},
-      {kAllModes, A::Missile3, SDLK_3},
-      {kAllModes, A::Pause, SDLK_ESCAPE},
+      {kAllModes, A::Climb, SDLK_SPACE},      {kAllModes, A::Descend, SDLK_c},
+      {kMovingModes, A::Forward, SDLK_w},     {kMovingModes, A::Back, SDLK_s},
+      {kMovingModes, A::TurnLeft, SDLK_q},    {kMovingModes, A::TurnRight, SDLK_e},
+      {kAllModes, A::TiltForward, SDLK_UP},   {kAllModes, A::TiltBack, SDLK_DOWN},
+      {kAllModes, A::TiltLeft, SDLK_LEFT},    {kAllModes, A::TiltLeft, SDLK_a},
+      {kAllModes, A::TiltRight, SDLK_RIGHT},  {kAllModes, A::TiltRight, SDLK_d},
+      {kAllModes, A::MachineGun, SDLK_LCTRL}, {kAllModes, A::Bombs, SDLK_b},
+      {kAllModes, A::Missile1, SDLK_1},       {kAllModes, A::Missile2, SDLK_2},
+      {kAllModes, A::Missile3, SDLK_3},       {kAllModes, A::Pause, SDLK_ESCAPE},
   };
   return keys;
 }
@@ -118,9 +118,10 @@ void keyCodesFor(int32_t sdlKey, ControlMode mode, std::span<const KeyBinding> k
   auto add = [&out](int code) {
     if (code >= 0 && std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
   };
-  add(keyCodeFor(sdlKey));
   for (const KeyBinding& k : keys)
     if (k.sdlKey == sdlKey && hasMode(k.modes, mode)) add(flightKeyCode(k.action, mode));
+  ControlAction taken;
+  if (const int own = keyCodeFor(sdlKey); !flightActionOfKey(own, mode, taken)) add(own);
 }
 
 const char* fireButtonFor(int32_t sdlKey, std::span<const KeyBinding> keys) {
@@ -159,10 +160,41 @@ bool mouseActionFor(int button, ControlMode mode, std::span<const MouseBinding> 
 std::vector<ControlLabel> keyboardLabels(std::span<const KeyBinding> keys,
                                          std::span<const MouseBinding> mouse) {
   std::vector<ControlLabel> labels;
-  for (const KeyBinding& k : keys)
-    labels.push_back({k.modes, k.action, keyDisplayName(keyCodeFor(k.sdlKey))});
+  for (const KeyBinding& k : keys) labels.push_back({k.modes, k.action, keyLabel(k.sdlKey)});
   for (const MouseBinding& m : mouse) labels.push_back({m.modes, m.action, mouseButtonName(m.button)});
   return labels;
+}
+
+std::string keyLabel(int32_t sdlKey) {
+  if (const int code = keyCodeFor(sdlKey); code >= 0) return keyDisplayName(code);
+  return keyBindingName(sdlKey);
+}
+
+std::string keyBindingName(int32_t sdlKey) {
+  for (const auto& [key, name] : kSpelledKeys)
+    if (key == sdlKey) return std::string(name);
+  const char* name = SDL_GetKeyName(sdlKey);
+  return name ? name : "";
+}
+
+bool keyFromBindingName(std::string_view name, int32_t& sdlKey) {
+  const std::string text(name);
+  for (const auto& [key, spelled] : kSpelledKeys) {
+    if (SDL_strcasecmp(text.c_str(), std::string(spelled).c_str()) == 0) {
+      sdlKey = key;
+      return true;
+    }
+  }
+  const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
+  if (key == SDLK_UNKNOWN) return false;
+  sdlKey = key;
+  return true;
+}
+
+std::vector<KeyBinding> storedKeyBindings(const SettingsStore& store, std::vector<std::string>& problems) {
+  return withStoredBindings<KeyBinding>(
+      defaultKeyBindings(), InputDevice::KeyboardMouse, store,
+      [](const std::string& name, KeyBinding& b) { return keyFromBindingName(name, b.sdlKey); }, problems);
 }
 
 bool togglesFullscreen(int32_t sdlKey, bool altHeld) {

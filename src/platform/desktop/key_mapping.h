@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/control_actions.h"
 #include "platform/input/control_guide.h"
+#include "platform/prefs/settings_store.h"
 
 namespace kestrel::desktop {
 
@@ -38,9 +41,11 @@ const std::vector<MouseBinding>& defaultMouseBindings();
 // 273..276, F1 282, keypad digits 256..265). Unknown keys give -1.
 int keyCodeFor(int32_t sdlKey);
 
-// The game key codes `sdlKey` holds in `mode`: its own code (scripts and the
-// on-screen pads speak codes), then the key code of each action the table
-// gives it in that mode. No duplicates.
+// The game key codes `sdlKey` holds in `mode`: the key code of each action
+// the table gives it in that mode, then its own code (what the game reads
+// outside the flight actions: the music key, the guide's Tab), unless that
+// code is a flight action's in the mode, which only its bindings hold: so a
+// rebound key stops doing the old action. No duplicates.
 void keyCodesFor(int32_t sdlKey, ControlMode mode, std::span<const KeyBinding> keys, std::vector<int>& out);
 
 // The virtual fire button a key also holds (left Ctrl "MachineGun", B
@@ -60,6 +65,17 @@ bool mouseActionFor(int button, ControlMode mode, std::span<const MouseBinding> 
 // keycap ("Space", "Left Ctrl"), each mouse button by its name.
 std::vector<ControlLabel> keyboardLabels(std::span<const KeyBinding> keys,
                                          std::span<const MouseBinding> mouse);
+// A key as the player reads it: its keycap name, else SDL's name ("Keypad +").
+std::string keyLabel(int32_t sdlKey);
+
+// A key's name in binding texts: SDL's ("Space", "Left Shift", "W", "Up"),
+// with "Comma", "Left Bracket" and "Right Bracket" for the keys whose
+// character the text format uses. Empty for a key SDL cannot name.
+std::string keyBindingName(int32_t sdlKey);
+bool keyFromBindingName(std::string_view name, int32_t& sdlKey);  // any case
+
+// The defaults with the player's stored keyboard bindings in their place.
+std::vector<KeyBinding> storedKeyBindings(const SettingsStore& store, std::vector<std::string>& problems);
 
 // F11 or Alt+Enter: switch between a window and desktop fullscreen.
 bool togglesFullscreen(int32_t sdlKey, bool altHeld);

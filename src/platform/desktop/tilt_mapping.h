@@ -41,4 +41,37 @@ struct TiltSources {
 // The emulated reading from the active source (see the top of this file).
 Vector3 emulatedTilt(const TiltSources& sources);
 
+// The player's tilt settings (tilt.*), applied to every reading, real or emulated.
+struct TiltTuning {
+  float sensitivity = 1;  // multiplies the tilt
+  float deadZone = 0;     // g of sideways or forward tilt that reads as none
+  bool invertX = false, invertY = false;
+};
+
+// `reading` (x sideways, y forward) with small tilts under the dead zone
+// removed (the rest ramping up from 0, so a full tilt stays full), scaled by
+// the sensitivity and each axis flipped when inverted; z keeps the reading's
+// length and sign, so the result still reads as gravity.
+Vector3 tuneTilt(Vector3 reading, const TiltTuning& tuning);
+
+// Mouse steering (mouse.*): the mouse's sideways speed turns, its up and
+// down motion pitches the view (a tilt forward or back, which is what aims).
+struct MouseSteering {
+  bool on = false;
+  float sensitivity = 1;
+  bool invertY = false;  // off: the mouse moved up aims up
+};
+// Window units of motion from level to full pitch, and the sideways speed
+// (window units a second) of a full turn, at sensitivity 1.
+inline constexpr float kSteerUnitsForFullPitch = 300;
+inline constexpr float kSteerSpeedForFullTurn = 900;
+
+// The turn for a sideways speed, -1..1 (right positive).
+float steeringTurn(float unitsPerSecond, const MouseSteering& steering);
+// The pitch deflection (-1..1, forward positive as the tilt's) after moving `dy` window units down.
+float steeringPitch(float pitch, float dy, const MouseSteering& steering);
+// A turn as a stick or tilt deflection past the game's own dead zone of
+// `gameDeadZone`, so that the slightest motion turns a little (0 stays 0).
+float pastDeadZone(float turn, float gameDeadZone);
+
 }  // namespace kestrel::desktop

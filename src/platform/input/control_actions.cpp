@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kActionNames[kControlActionCount] = {
     "Climb",       "Descend",  "Forward",  "Back",      "TurnLeft", "TurnRight",
     "TiltForward", "TiltBack", "TiltLeft", "TiltRight", "Tilt",     "MachineGun",
-    "Bombs",       "Missile1", "Missile2", "Missile3",  "Pause",
+    "Bombs",       "Missile1", "Missile2", "Missile3",  "Pause",    "MouseSteering",
 };
 
 struct FlightKey {

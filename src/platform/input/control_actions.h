@@ -42,9 +42,10 @@ enum class ControlAction : int {
   Missile1,
   Missile2,
   Missile3,
-  Pause,  // the back key
+  Pause,          // the back key
+  MouseSteering,  // moving the mouse turns and aims, when the player has it on
 };
-inline constexpr int kControlActionCount = 17;
+inline constexpr int kControlActionCount = 18;
 
 // "Climb", "TiltLeft", ...: the action's own name, as help texts write it.
 std::string_view controlActionName(ControlAction action);

@@ -117,15 +117,14 @@ TEST_F(ControlsTablesTest, TheHelpForEachDeviceAndModeNamesTheTablesControls) {
        "Take off: Space, down: C\nMove: W / S, turn: Q / E\nTilt: Up / Down / Left / Right arrow\n"
        "Fire: Left Ctrl or left mouse button; B; 1 / 2 / 3\nPause: Esc"},
       {keys, ControlMode::Joystick,
-       "Take off: Left Shift, down: Space\nMove: Up / Down arrow, turn: Left / Right arrow\n"
-       "Tilt: Up / Down / Left / Right arrow\nFire: Left Ctrl or left mouse button; B; 1 / 2 / 3\nPause: "
-       "Esc"},
+       "Take off: Space, down: C\nMove: W / S, turn: Q / E\nTilt: Up / Down / Left / Right arrow\n"
+       "Fire: Left Ctrl or left mouse button; B; 1 / 2 / 3\nPause: Esc"},
       {keys, ControlMode::Tilt,
-       "Take off: Left Shift, down: Space\nTilt: Up / Down / Left / Right arrow\n"
+       "Take off: Space, down: C\nTilt: Up / Down / Left / Right arrow\n"
        "Fire: Left Ctrl or left mouse button; B; 1 / 2 / 3\nPause: Esc"},
       {pad, ControlMode::Buttons,
-       "Take off: A, down: B\nMove: Left stick up / down, turn: Right stick left / right\n"
-       "Tilt: Left stick left / right\nFire: RT; LT; X / Y / RB\nPause: Start or Back"},
+       "Take off: A, down: B\nMove: Left stick up / down, turn: Left stick left / right\n"
+       "Tilt: Right stick up / down / left / right\nFire: RT; LT; X / Y / RB\nPause: Start or Back"},
       {pad, ControlMode::Joystick,
        "Take off: A, down: B\nMove: Left stick up / down, turn: Left stick left / right\n"
        "Tilt: Right stick up / down / left / right\nFire: RT; LT; X / Y / RB\nPause: Start or Back"},
@@ -143,9 +142,9 @@ TEST_F(ControlsTablesTest, TheHelpForEachDeviceAndModeNamesTheTablesControls) {
 TEST_F(ControlsTablesTest, AKeyChangedInTheTableIsTheKeyThatPlaysAndTheKeyTheHelpNames) {
   std::vector<desktop::KeyBinding> keys = desktop::defaultKeyBindings();
   for (desktop::KeyBinding& k : keys) {
-    if (k.action == A::Climb && k.modes == kButtonsMode) k.sdlKey = SDLK_r;
+    if (k.action == A::Climb) k.sdlKey = SDLK_r;
     if (k.action == A::MachineGun) k.sdlKey = SDLK_f;
-    if (k.action == A::Forward && k.modes == kJoystickMode) k.sdlKey = SDLK_i;
+    if (k.action == A::Forward) k.sdlKey = SDLK_i;
   }
   devices.setKeyBindings(keys, desktop::defaultMouseBindings());
   EXPECT_EQ(help(InputDevice::KeyboardMouse, ControlMode::Buttons).find("Take off: R, down: C\n"), 0u);
@@ -163,6 +162,9 @@ TEST_F(ControlsTablesTest, AKeyChangedInTheTableIsTheKeyThatPlaysAndTheKeyTheHel
   key(SDLK_LCTRL, true);
   EXPECT_FALSE(Input::getButton("MachineGun")) << "the old key fires no more";
   key(SDLK_LCTRL, false);
+  key(SDLK_SPACE, true);
+  EXPECT_FALSE(Input::getKey(32)) << "nor does the old climb key climb, though 32 is its own code";
+  key(SDLK_SPACE, false);
 
   devices.update(world, FlightMode::Joystick, true, 1280, 720);
   key(SDLK_i, true);

@@ -117,7 +117,7 @@ TEST_F(DesktopInputTest, TiltEmulationFromArrowsAndTheRightButton) {
   key(SDLK_RIGHT, true);
   devices.update(world, desktop::FlightMode::Tilt, true, 1280, 720);
   EXPECT_GT(Input::acceleration().x, 0);
-  EXPECT_GT(Input::getAxis("Horizontal"), 0);  // the arrows also move the stick axes
+  EXPECT_EQ(Input::getAxis("Horizontal"), 0) << "the arrows tilt; the stick is W, S, Q and E's";
   key(SDLK_RIGHT, false);
   // The mouse tilts while the right button is held: above the centre reads forward.
   mouse(true, 640, 0, SDL_BUTTON_RIGHT);
@@ -134,7 +134,7 @@ TEST_F(DesktopInputTest, ScriptAxisValuesStandUntilADeviceMoves) {
   Input::setAxis("Vertical", 0.5f);  // as an input script would
   devices.update(world, desktop::FlightMode::Joystick, true, 1280, 720);
   EXPECT_EQ(Input::getAxis("Vertical"), 0.5f);
-  key(SDLK_DOWN, true);
+  key(SDLK_s, true);
   devices.update(world, desktop::FlightMode::Joystick, true, 1280, 720);
   EXPECT_EQ(Input::getAxis("Vertical"), -1);
 }
