@@ -9,6 +9,7 @@
 #include "enemies/look_at_player.h"
 #include "enemies/turret.h"
 #include "helicopter/helicopter_controller.h"
+#include "menu/bindings_panel.h"
 #include "menu/hangar_stats.h"
 #include "menu/main_menu_manager.h"
 #include "menu/settings_panel.h"
@@ -42,6 +43,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerMenuComponents(registry);
   registerHangarStats(registry);
   registerSettingsPanel(registry);
+  registerBindingsPanel(registry);
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
   // The enemies' flight, aiming and projectiles.
