@@ -131,6 +131,8 @@ void DesktopInput::key(World& world, int32_t sdlKey, bool down) {
 }
 
 void DesktopInput::navigate(World& world, int32_t sdlKey) {
+  // A panel opened since the last update has its first button chosen before the key acts.
+  navigator_.update(world, true, Input::device() != InputDevice::Touch);
   switch (sdlKey) {
     case SDLK_UP:
     case SDLK_LEFT: navigator_.step(world, -1); break;
@@ -284,6 +286,7 @@ void DesktopInput::update(World& world, FlightMode mode, bool flying, int window
   flying_ = flying;
   applySettings();
   const bool capturing = Rebinding::capture().has_value() && !overlay_;
+  navigator_.update(world, !flying || overlay_, Input::device() != InputDevice::Touch);
   bool stickKeys[4], tiltKeys[4];
   heldDirections(stickKeys, tiltKeys);
   PadOutput pad;

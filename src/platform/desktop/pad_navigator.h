@@ -4,6 +4,14 @@
 // click presses and releases it there, as a tap would. Buttons are taken in
 // reading order (top to bottom, then left to right); one that a tap at its
 // centre would not reach (another button lies over it there) is passed over.
+//
+// Every screen opens with a button chosen (update()): when buttons appear (a
+// panel opens), the first of them in the screen's own order is chosen, so the
+// first Enter or A picks it. A panel opened over the chosen button (a
+// message) gives it back when it closes; a screen that replaces another opens
+// at its own first button. The HUD's buttons seen in flight are never chosen
+// by themselves (the arrows still reach them): when the flight stops, the
+// choice waits for the pause, failure or completion panel.
 
 #include <vector>
 
@@ -29,8 +37,21 @@ class PadNavigator {
   Button* click(World& world);
   Button* chosen() const { return chosen_.get(); }
 
+  // Once a frame, and before a key or button acts on the choice. `active`:
+  // the player is not flying (or an overlay takes the keys); in flight
+  // nothing is chosen, so no button of the HUD shows highlighted. `ring`:
+  // the choice shows a ring (UiFocus), which touch play has no use for.
+  void update(World& world, bool active, bool ring);
+
  private:
+  void choose(World& world, Button* button);
+  static bool among(const std::vector<Ref<Button>>& set, const Button* b);
+
   Ref<Button> chosen_;
+  std::vector<Ref<Button>> known_;   // the buttons there were at the last update
+  std::vector<Ref<Button>> behind_;  // chosen ones covered by a panel opened over them, latest last
+  std::vector<Ref<Button>> flight_;  // shown in flight and ever since
+  bool ring_ = false;                // as the last update said
 };
 
 }  // namespace kestrel::desktop

@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_tree.h"
 
 namespace kestrel {
@@ -36,11 +37,42 @@ UiDrawItem quad(const Component& widget, const UiPlacement& at, const Rect& area
   return item;
 }
 
+bool isInside(const GameObject& object, const GameObject& ancestor) {
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (&t->gameObject() == &ancestor) return true;
+  return false;
+}
+
+// Four bars around the focused button, inserted at `at` in the list.
+void addRing(const Button& button, const UiPlacement& placed, const Canvas& root, const UiFocus& focus,
+             std::size_t at, std::vector<UiDrawItem>& out) {
+  const Rect r = placed.rect;
+  const float w = focus.ringWidth * placed.scale, g = focus.ringGap * placed.scale;
+  const float x0 = r.x - g - w, y0 = r.y - g - w, x1 = r.xMax() + g, y1 = r.yMax() + g;
+  const Rect bars[] = {{x0, y0, x1 + w - x0, w},
+                       {x0, y1, x1 + w - x0, w},
+                       {x0, y0 + w, w, y1 - y0 - w},
+                       {x1, y0 + w, w, y1 - y0 - w}};
+  std::vector<UiDrawItem> ring;
+  for (const Rect& bar : bars) ring.push_back(quad(button, placed, bar, focus.ringColor, nullptr, root));
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), ring.begin(), ring.end());
+}
+
 }  // namespace
 
 void collectUiDrawItems(World& world, std::vector<UiDrawItem>& out) {
   out.clear();
+  const UiFocus* focus = world.findService<UiFocus>();
+  const Button* ringed = focus ? focus->ringed() : nullptr;
+  std::size_t ringAfter = 0;  // the ring goes over the button's subtree: its caption too
+  UiPlacement ringAt;
+  const Canvas* ringCanvas = nullptr;
   forEachUiObject(world, [&](GameObject& object, const UiPlacement& at, const Canvas& root) {
+    if (ringCanvas && ringAfter == 0 && !isInside(object, ringed->gameObject())) ringAfter = out.size();
+    if (ringed && &object == &ringed->gameObject()) {
+      ringAt = at;
+      ringCanvas = &root;
+    }
     const Color tint = stateTint(object);
     for (const auto& c : object.components()) {
       if (!c->isActiveAndEnabled()) continue;
@@ -61,6 +93,7 @@ void collectUiDrawItems(World& world, std::vector<UiDrawItem>& out) {
       }
     }
   });
+  if (ringCanvas) addRing(*ringed, ringAt, *ringCanvas, *focus, ringAfter ? ringAfter : out.size(), out);
 }
 
 }  // namespace kestrel
