@@ -88,6 +88,9 @@ void SettingsPanel::build() {
   const SettingsRows list = SettingsRows::load(Content::dir() / rowsFile);
   GameObject& self = gameObject();
   const int n = static_cast<int>(list.pages.size());
+  // The room the rows have, when the panel's rectangle has a size of its own (0: not known).
+  const UIRect* area = self.getComponent<UIRect>();
+  const float areaHeight = area && area->anchorMin == area->resolvedAnchorMax() ? area->size.y : 0;
   float bottom = 0;  // reference pixels kept free under the rows
   if (returnTo) {
     GameObject& back = makeButton("SettingsBack", self, "BACK", kButton);
@@ -106,34 +109,39 @@ void SettingsPanel::build() {
     rectOn(rows, {0, 0}, {1, 1}, {0, -(tabHeight + rowGap * 2) - bottom}, {0.5f, 1},
            {0, -(tabHeight + rowGap * 2)});
     pages_.emplace_back(p.id, &rows);
+    // A page with more rows than its room gets thinner rows rather than spilling over.
+    float height = rowHeight;
+    const float room = areaHeight - (tabHeight + rowGap * 2) - bottom;
+    if (areaHeight > 0 && !p.rows.empty()) {
+      const float fit =
+          (room - rowGap * static_cast<float>(p.rows.size() - 1)) / static_cast<float>(p.rows.size());
+      height = std::max(1.0f, std::min(rowHeight, fit));
+    }
     float top = 0;
     for (const SettingsRow& row : p.rows) {
-      buildRow(row, rows, top);
-      top += rowHeight + rowGap;
-    }
-    if (p.id == "controls") {
-      // Where the bindings page plugs in.
-      GameObject& line = world().createObject("Row.Bindings", &rows.transform());
-      rectOn(line, {0, 1}, {1, 1}, {0, rowHeight}, {0.5f, 1}, {0, -top});
-      GameObject& label = world().createObject("Label", &line.transform());
-      rectOn(label, {0, 0}, {0.5f, 1}, {0, 0}, {0.5f, 0.5f}, {0, 0});
-      textOn(label, "Keys and buttons", fontSize, kLabel, TextAlignment::MiddleLeft);
-      GameObject& b = makeButton("Bindings", line, "CHANGE", kButton);
-      rectOn(b, {0.5f, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}, {0, 0});
-      b.getComponent<Button>()->interactable = findBindingsPanel() != nullptr;
+      buildRow(row, rows, top, height);
+      top += height + rowGap;
     }
   }
   if (!list.pages.empty()) showPage(list.pages.front().id);
   refresh();
 }
 
-void SettingsPanel::buildRow(const SettingsRow& row, GameObject& parent, float top) {
-  GameObject& line = world().createObject("Row." + row.key, &parent.transform());
-  rectOn(line, {0, 1}, {1, 1}, {0, rowHeight}, {0.5f, 1}, {0, -top});
+void SettingsPanel::buildRow(const SettingsRow& row, GameObject& parent, float top, float height) {
+  const bool bindings = row.kind == SettingsRow::Kind::Bindings;
+  GameObject& line = world().createObject(bindings ? "Row.Bindings" : "Row." + row.key, &parent.transform());
+  rectOn(line, {0, 1}, {1, 1}, {0, height}, {0.5f, 1}, {0, -top});
   GameObject& label = world().createObject("Label", &line.transform());
   rectOn(label, {0, 0}, {0.5f, 1}, {0, 0}, {0.5f, 0.5f}, {0, 0});
   textOn(label, row.label, fontSize, kLabel, TextAlignment::MiddleLeft);
 
+  if (bindings) {
+    // Where the bindings page plugs in; greyed out in a scene without one.
+    GameObject& b = makeButton("Bindings", line, "CHANGE", kButton);
+    rectOn(b, {0.5f, 0}, {1, 1}, {0, 0}, {0.5f, 0.5f}, {0, 0});
+    b.getComponent<Button>()->interactable = findBindingsPanel() != nullptr;
+    return;
+  }
   RowView view;
   view.row = row;
   switch (row.kind) {
@@ -159,6 +167,7 @@ void SettingsPanel::buildRow(const SettingsRow& row, GameObject& parent, float t
       if (row.kind == SettingsRow::Kind::Toggle) view.face = b.getComponent<Panel>();
       break;
     }
+    case SettingsRow::Kind::Bindings: break;
   }
   rows_.push_back(std::move(view));
 }
@@ -198,6 +207,7 @@ void SettingsPanel::refresh() {
         v.value->text = it != v.row.names.end() ? it->second : upper(std::string(value));
         break;
       }
+      case SettingsRow::Kind::Bindings: break;
     }
   }
 }
@@ -210,7 +220,8 @@ void SettingsPanel::change(const SettingsRow& row, int direction) {
     case SettingsRow::Kind::Slider: {
       // Kept on the row's grid of steps from the minimum, so repeated steps never drift.
       const double steps = std::round((s.number(row.key) - info->min) / row.step) + direction;
-      s.setNumber(row.key, info->min + steps * row.step);
+      // Rounded to a millionth, so the file says 0.15 rather than 0.15000000000000002.
+      s.setNumber(row.key, std::round((info->min + steps * row.step) * 1e6) / 1e6);
       break;
     }
     case SettingsRow::Kind::Toggle: s.setFlag(row.key, !s.flag(row.key)); break;
@@ -222,6 +233,7 @@ void SettingsPanel::change(const SettingsRow& row, int direction) {
       s.setChoice(row.key, info->choices[(i + 1) % info->choices.size()]);
       break;
     }
+    case SettingsRow::Kind::Bindings: break;
   }
   // A change is kept at once, as the player expects of a settings screen.
   if (s.dirty()) s.flush();

@@ -62,7 +62,7 @@ class SettingsPanel : public Component {
   void build();
   GameObject& makeButton(const std::string& name, GameObject& parent, const std::string& caption,
                          Color color);
-  void buildRow(const SettingsRow& row, GameObject& parent, float top);
+  void buildRow(const SettingsRow& row, GameObject& parent, float top, float height);
   void showPage(const std::string& id);
   void refresh();
   void change(const SettingsRow& row, int direction);

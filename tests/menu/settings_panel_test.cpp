@@ -63,7 +63,8 @@ TEST_F(SettingsPanelTest, RowsChangeTheirSettingsByClick) {
   } cases[] = {
       {"page.sound", "audio.master-", 3, "audio.master", 0.7, "70 %"},
       {"page.sound", "audio.master+", 9, "audio.master", 1, "100 %"},
-      {"page.controls", "tilt.sensitivity+", 2, "tilt.sensitivity", 1.5, "1.5x"},
+      {"page.tilt", "tilt.sensitivity+", 2, "tilt.sensitivity", 1.5, "1.5x"},
+      {"page.controls", "controller.deadZone-", 1, "controller.deadZone", 0.15, "15 %"},
       {"page.display", "hud.scale-", 10, "hud.scale", 0.75, "75 %"},
       {"page.graphics", "graphics.particles-", 1, "graphics.particles", 0.75, "75 %"},
   };

@@ -20,6 +20,7 @@ const char* kindWord(Kind kind) {
     case Kind::Slider: return "slider";
     case Kind::Toggle: return "toggle";
     case Kind::Choice: return "choice";
+    case Kind::Bindings: return "bindings";
   }
   return "?";
 }
@@ -45,9 +46,13 @@ std::string readRow(const Json& j, SettingsRow& out) {
     return {};
   };
   std::string kind;
-  for (std::string why :
-       {text("label", out.label, true), text("key", out.key, true), text("kind", kind, true)})
+  for (std::string why : {text("label", out.label, true), text("kind", kind, true)})
     if (!why.empty()) return why;
+  if (kind == "bindings") {
+    out.kind = Kind::Bindings;
+    return {};
+  }
+  if (std::string why = text("key", out.key, true); !why.empty()) return why;
   if (kind == "slider") {
     out.kind = Kind::Slider;
   } else if (kind == "toggle") {
@@ -55,7 +60,7 @@ std::string readRow(const Json& j, SettingsRow& out) {
   } else if (kind == "choice") {
     out.kind = Kind::Choice;
   } else {
-    return "\"kind\" is \"" + kind + "\", not slider, toggle or choice";
+    return "\"kind\" is \"" + kind + "\", not slider, toggle, choice or bindings";
   }
   const SettingInfo* info = findSetting(out.key);
   if (!info) return "names \"" + out.key + "\", which is not a setting";

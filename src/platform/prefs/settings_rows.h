@@ -10,11 +10,13 @@
 //       {"label": "Master volume", "key": "audio.master", "kind": "slider", "step": 0.1, "show": "percent"},
 //       {"label": "Radar shapes", "key": "hud.colourSafeMarkers", "kind": "toggle"},
 //       {"label": "Quality", "key": "graphics.quality", "kind": "choice",
-//        "names": {"automatic": "AUTO", "high": "HIGH"}}]}]}
+//        "names": {"automatic": "AUTO", "high": "HIGH"}},
+//       {"label": "Keys and buttons", "kind": "bindings"}]}]}
 //
 // Slider steps default to a tenth of the range; "show" is "percent" (50 %),
 // "times" (1.5x) or "number" (0.25, the default). A choice shows its value
-// in capitals unless "names" gives it a caption.
+// in capitals unless "names" gives it a caption. A "bindings" row (no key)
+// holds the button that opens the key and button bindings.
 
 #include <filesystem>
 #include <map>
@@ -24,7 +26,7 @@
 namespace kestrel {
 
 struct SettingsRow {
-  enum class Kind { Slider, Toggle, Choice };
+  enum class Kind { Slider, Toggle, Choice, Bindings };
   enum class Show { Number, Percent, Times };
   std::string label;
   std::string key;
