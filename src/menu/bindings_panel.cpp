@@ -1,5 +1,8 @@
 #include "menu/bindings_panel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -7,6 +10,7 @@
 #include "platform/input/rebinding.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/ui_rect.h"
 
@@ -23,16 +27,6 @@ constexpr float kPad = 12;
 constexpr float kTitle = 48, kHeader = 26, kFooter = 48;
 constexpr const char* kKeyboardPrefix = "bind.keyboard.";
 constexpr const char* kControllerPrefix = "bind.controller.";
-
-UIRect& rectOn(GameObject& g, Vector2 anchorMin, Vector2 anchorMax, Vector2 size, Vector2 pivot,
-               Vector2 position) {
-  UIRect& r = g.addComponent<UIRect>();
-  r.setAnchors(anchorMin, anchorMax);
-  r.size = size;
-  r.pivot = pivot;
-  r.localPosition = position;
-  return r;
-}
 
 Text& textOn(GameObject& g, const std::string& text, float size, Color color, TextAlignment align) {
   Text& t = g.addComponent<Text>();
@@ -79,13 +73,24 @@ void BindingsPanel::describe(TypeBuilder<BindingsPanel>& b) {
 void BindingsPanel::OnEnable() {
   if (!built_) build();
   if (returnTo) returnTo->setActive(false);
+  layout(fittingScale());
   refresh();
 }
 
 void BindingsPanel::OnDisable() { Rebinding::cancelCapture(); }
 
+BindingsPanel::Piece& BindingsPanel::piece(GameObject& g, Text& text, float fontScale) {
+  Piece p;
+  p.rect = g.getComponent<UIRect>() ? g.getComponent<UIRect>() : &g.addComponent<UIRect>();
+  p.text = &text;
+  p.fontScale = fontScale;
+  pieces_.push_back(p);
+  return pieces_.back();
+}
+
 GameObject& BindingsPanel::makeButton(const std::string& name, GameObject& parent, Ref<Text>& caption) {
   GameObject& g = world().createObject(name, &parent.transform());
+  g.addComponent<UIRect>();
   g.addComponent<Panel>().color = kBinding;
   Button& b = g.addComponent<Button>();
   b.target = &gameObject();
@@ -99,60 +104,92 @@ GameObject& BindingsPanel::makeButton(const std::string& name, GameObject& paren
 
 void BindingsPanel::build() {
   built_ = true;
-  const std::span<const ControlAction> actions = rebindableActions();
-  const float rows = static_cast<float>(actions.size());
-  const float height = kTitle + kHeader + rows * (rowHeight + rowGap) + kFooter + 3 * kPad;
   GameObject& box = world().createObject("Box", &gameObject().transform());
-  rectOn(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {width, height}, {0.5f, 0.5f}, {});
+  box_ = &box.addComponent<UIRect>();
   box.addComponent<Panel>().color = kBox;
-
-  GameObject& title = world().createObject("Title", &box.transform());
-  rectOn(title, {0, 1}, {1, 1}, {-2 * kPad, kTitle}, {0.5f, 1}, {0, -kPad});
-  textOn(title, "KEY BINDINGS", fontSize * 1.8f, Color::white(), TextAlignment::MiddleCenter);
-
-  // Columns: the action, then the keyboard's and the controller's bindings.
-  const float inner = width - 2 * kPad;
-  const float labelW = inner * kLabelShare, bindW = (inner - labelW) / 2 - rowGap;
-  const float columnX[3] = {kPad, kPad + labelW + rowGap, kPad + labelW + bindW + 2 * rowGap};
-  const float columnW[3] = {labelW - rowGap, bindW, bindW};
-  auto place = [&](GameObject& g, int column, float top, float h) {
-    rectOn(g, {0, 1}, {0, 1}, {columnW[column], h}, {0, 1}, {columnX[column], -top});
+  auto plain = [&](const std::string& name, const std::string& text, float fontScale, Color color,
+                   TextAlignment align) -> Text& {
+    GameObject& g = world().createObject(name, &box.transform());
+    Text& t = textOn(g, text, fontSize * fontScale, color, align);
+    piece(g, t, fontScale);
+    return t;
   };
-
-  float top = kPad + kTitle;
-  const char* headings[3] = {"ACTION", "KEYBOARD", "CONTROLLER"};
-  for (int c = 0; c < 3; ++c) {
-    GameObject& h = world().createObject("Heading", &box.transform());
-    place(h, c, top, kHeader);
-    textOn(h, headings[c], fontSize * 0.8f, kHeading,
-           c == 0 ? TextAlignment::MiddleLeft : TextAlignment::MiddleCenter);
-  }
-  top += kHeader;
-
-  for (ControlAction a : actions) {
+  plain("Title", "KEY BINDINGS", 1.8f, Color::white(), TextAlignment::MiddleCenter);
+  for (const char* heading : {"ACTION", "KEYBOARD", "CONTROLLER"})
+    plain("Heading", heading, 0.8f, kHeading,
+          heading[0] == 'A' ? TextAlignment::MiddleLeft : TextAlignment::MiddleCenter);
+  for (ControlAction a : rebindableActions()) {
     RowView v;
     v.action = a;
-    GameObject& label =
-        world().createObject(std::string("Row.") + std::string(controlActionName(a)), &box.transform());
-    place(label, 0, top, rowHeight);
-    v.label = &textOn(label, std::string(actionTitle(a)), fontSize, kLabel, TextAlignment::MiddleLeft);
-    place(makeButton(bindingSettingKey(InputDevice::KeyboardMouse, a), box, v.keyboard), 1, top, rowHeight);
-    place(makeButton(bindingSettingKey(InputDevice::Controller, a), box, v.controller), 2, top, rowHeight);
+    v.label = &plain(std::string("Row.") + std::string(controlActionName(a)), std::string(actionTitle(a)), 1,
+                     kLabel, TextAlignment::MiddleLeft);
+    GameObject& keyboard = makeButton(bindingSettingKey(InputDevice::KeyboardMouse, a), box, v.keyboard);
+    piece(keyboard, *v.keyboard, 1);
+    GameObject& controller = makeButton(bindingSettingKey(InputDevice::Controller, a), box, v.controller);
+    piece(controller, *v.controller, 1);
     rows_.push_back(v);
-    top += rowHeight + rowGap;
   }
-
-  top += kPad;
-  GameObject& status = world().createObject("Status", &box.transform());
-  rectOn(status, {0, 1}, {0, 1}, {inner - 2 * 200 - 2 * rowGap, kFooter}, {0, 1}, {kPad, -top});
-  status_ = &textOn(status, "", fontSize * 0.85f, kLabel, TextAlignment::MiddleLeft);
+  status_ = &plain("Status", "", 0.85f, kLabel, TextAlignment::MiddleLeft);
   Ref<Text> caption;
-  GameObject& reset = makeButton("BindingsReset", box, caption);
-  rectOn(reset, {1, 1}, {1, 1}, {200, kFooter}, {1, 1}, {-kPad - 200 - rowGap, -top});
-  caption->text = "RESET";
-  GameObject& back = makeButton("BindingsBack", box, caption);
-  rectOn(back, {1, 1}, {1, 1}, {200, kFooter}, {1, 1}, {-kPad, -top});
-  caption->text = "BACK";
+  for (const char* name : {"BindingsReset", "BindingsBack"}) {
+    GameObject& button = makeButton(name, box, caption);
+    caption->text = name == std::string_view("BindingsReset") ? "RESET" : "BACK";
+    piece(button, *caption, 1);
+  }
+}
+
+float BindingsPanel::fittingScale() const {
+  const float rows = static_cast<float>(rebindableActions().size());
+  const float natural = kTitle + kHeader + rows * (rowHeight + rowGap) + kFooter + 3 * kPad;
+  // The page's own rectangle in reference pixels: the screen less the canvas's scaling.
+  const Canvas* canvas = nullptr;
+  for (const Transform* t = &transform(); t && !canvas; t = t->parent())
+    canvas = t->gameObject().getComponent<Canvas>();
+  const UIRect* own = gameObject().getComponent<UIRect>();
+  if (!canvas || !own || canvas->scaleFactor() <= 0) return 1;
+  const Rect r = own->screenRect();
+  const float high = r.height / canvas->scaleFactor() - 2 * kPad;
+  const float wide = r.width / canvas->scaleFactor() - 2 * kPad;
+  return std::clamp(std::min(high / natural, wide / width), 0.4f, 1.0f);
+}
+
+void BindingsPanel::layout(float k) {
+  laidOutAt_ = k;
+  const float pad = kPad * k, gap = rowGap * k, rowH = rowHeight * k;
+  const float w = width * k, inner = w - 2 * pad;
+  const float rows = static_cast<float>(rows_.size());
+  const float h = (kTitle + kHeader + kFooter) * k + rows * (rowH + gap) + 3 * pad;
+  box_->setAnchor({0.5f, 0.5f});
+  box_->size = {w, h};
+  box_->pivot = {0.5f, 0.5f};
+  box_->localPosition = {};
+
+  // Columns: the action, then the keyboard's and the controller's bindings.
+  const float labelW = inner * kLabelShare, bindW = (inner - labelW) / 2 - gap;
+  const float columnX[3] = {pad, pad + labelW + gap, pad + labelW + bindW + 2 * gap};
+  const float columnW[3] = {labelW - gap, bindW, bindW};
+  std::size_t next = 0;
+  auto place = [&](float x, float top, float pw, float ph) {
+    Piece& p = pieces_[next++];
+    p.rect->setAnchor({0, 1});
+    p.rect->pivot = {0, 1};
+    p.rect->size = {pw, ph};
+    p.rect->localPosition = {x, -top};
+    p.text->fontSize = fontSize * p.fontScale * k;
+  };
+  place(pad, pad, inner, kTitle * k);
+  float top = pad + kTitle * k;
+  for (int c = 0; c < 3; ++c) place(columnX[c], top, columnW[c], kHeader * k);
+  top += kHeader * k;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    for (int c = 0; c < 3; ++c) place(columnX[c], top, columnW[c], rowH);
+    top += rowH + gap;
+  }
+  top += pad;
+  const float buttonW = 200 * k, footer = kFooter * k;
+  place(pad, top, inner - 2 * buttonW - 2 * gap, footer);
+  place(w - pad - 2 * buttonW - gap, top, buttonW, footer);
+  place(w - pad - buttonW, top, buttonW, footer);
 }
 
 void BindingsPanel::refresh() {
@@ -190,6 +227,7 @@ void BindingsPanel::Update() {
     gameObject().setActive(false);
     return;
   }
+  if (const float k = fittingScale(); std::abs(k - laidOutAt_) > 0.001f) layout(k);
   if (Rebinding::revision() != seenBindings_ || ControlGuide::revision() != seenLabels_) refresh();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/control_actions.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrel {
 
@@ -48,13 +49,26 @@ class BindingsPanel : public Component {
     Ref<Text> keyboard;
     Ref<Text> controller;
   };
+  // A piece of the page: its rectangle and its text, placed by layout().
+  struct Piece {
+    Ref<UIRect> rect;
+    Ref<Text> text;
+    float fontScale = 1;  // of fontSize
+  };
 
   void build();
+  Piece& piece(GameObject& g, Text& text, float fontScale);
   GameObject& makeButton(const std::string& name, GameObject& parent, Ref<Text>& caption);
+  // Places everything at `scale` of its natural size (the page shrinks to fit a short screen).
+  void layout(float scale);
+  float fittingScale() const;
   void refresh();
 
   bool built_ = false;
   std::vector<RowView> rows_;
+  std::vector<Piece> pieces_;  // in the order layout() places them
+  Ref<UIRect> box_;
+  float laidOutAt_ = 0;
   Ref<Text> status_;
   unsigned seenBindings_ = 0, seenLabels_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/input/control_guide.h"
 #include "platform/input/input.h"
@@ -87,7 +88,7 @@ TEST_F(BindingsPanelTest, ARowPerActionWithItsBindingsAndItsConflicts) {
     EXPECT_TRUE(button(bindingSettingKey(InputDevice::Controller, a)).interactable);
   }
   EXPECT_EQ(caption("bind.keyboard.Climb"), "Space");
-  EXPECT_EQ(caption("bind.controller.Climb"), "A, RB");
+  EXPECT_EQ(caption("bind.controller.Climb"), "A / RB");
   EXPECT_EQ(caption("bind.controller.Forward"), "-") << "nothing bound";
   EXPECT_EQ(label(A::Missile1).text, "Missile 1  (also: Missile 2)");
   EXPECT_EQ(label(A::Missile2).text, "Missile 2  (also: Missile 1)");
@@ -134,6 +135,25 @@ TEST_F(BindingsPanelTest, ResetAndBack) {
   ASSERT_TRUE(button("BindingsBack").click());
   EXPECT_FALSE(panel->gameObject().activeSelf());
   EXPECT_TRUE(settingsPage->activeSelf());
+}
+
+TEST_F(BindingsPanelTest, ThePageShrinksToFitAShortScreen) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1280, 720}, Case{800, 600}, Case{2560, 1080}, Case{3840, 1080}}) {
+    Screen::setSize(c.w, c.h);
+    panel->gameObject().setActive(false);
+    open();
+    step();
+    const Rect box = world.find("Box")->getComponent<UIRect>()->screenRect();
+    EXPECT_GE(box.y, 0) << c.w << "x" << c.h;
+    EXPECT_LE(box.y + box.height, static_cast<float>(c.h)) << c.w << "x" << c.h;
+    EXPECT_GE(box.x, 0) << c.w << "x" << c.h;
+    const Rect last = button("bind.controller.Missile3").gameObject().getComponent<UIRect>()->screenRect();
+    EXPECT_LE(last.y + last.height, box.y + box.height) << "the rows stay in the box";
+  }
+  Screen::setSize(1280, 720);
 }
 
 }  // namespace

@@ -78,13 +78,6 @@ bool parseModes(std::string_view inside, ControlModes& modes, std::string& bad) 
   return modes != 0;
 }
 
-void joinUnique(std::vector<std::string_view>& seen, std::string& out, std::string_view label) {
-  if (std::find(seen.begin(), seen.end(), label) != seen.end()) return;
-  seen.push_back(label);
-  if (!out.empty()) out += ", ";
-  out += label;
-}
-
 // Fills the row's labels for `device`; true when one of its inputs does another action in a shared mode.
 bool describe(InputDevice device, BindingRow& row, std::string& out) {
   const std::vector<ControlLabel>& labels = ControlGuide::labels(device);
@@ -92,7 +85,7 @@ bool describe(InputDevice device, BindingRow& row, std::string& out) {
   bool conflict = false;
   for (const ControlLabel& mine : labels) {
     if (mine.action != row.action || mine.text.empty()) continue;
-    joinUnique(seen, out, mine.text);
+    if (std::find(seen.begin(), seen.end(), mine.text) == seen.end()) seen.push_back(mine.text);
     for (const ControlLabel& other : labels) {
       if (other.action == row.action || other.text != mine.text || (other.modes & mine.modes) == 0) continue;
       conflict = true;
@@ -101,6 +94,7 @@ bool describe(InputDevice device, BindingRow& row, std::string& out) {
         row.conflictsWith.push_back(other.action);
     }
   }
+  out = joinLabels(seen);  // "Left / Right stick up"
   return conflict;
 }
 

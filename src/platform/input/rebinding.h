@@ -59,7 +59,7 @@ std::vector<Binding> withStoredBindings(std::span<const Binding> defaults, Input
 
 struct BindingRow {
   ControlAction action = ControlAction::Climb;
-  std::string keyboard;    // its keyboard and mouse labels joined with ", "; empty when none
+  std::string keyboard;    // its keyboard and mouse labels joined as "W / Up arrow"; empty when none
   std::string controller;  // likewise
   bool keyboardConflict = false;
   bool controllerConflict = false;

@@ -166,7 +166,7 @@ TEST_F(RebindingTest, ABadStoredBindingIsOneLogLineAndTheDefault) {
       {"bind.keyboard.Descend", "X,,C", true, A::Descend, "C"},
       {"bind.keyboard.Bombs", "G [Hover]", true, A::Bombs, "B"},
       {"bind.controller.Climb", "Left stick sideways", true, A::Climb, "A"},
-      {"bind.controller.Bombs", "Y [Tilt Buttons], RB", false, A::Bombs, "Y, RB"},
+      {"bind.controller.Bombs", "Y [Tilt Buttons], RB", false, A::Bombs, "Y / RB"},
       {"bind.keyboard.TiltLeft", "comma", false, A::TiltLeft, ","},  // names in any case
   };
   for (const Case& c : cases) {
