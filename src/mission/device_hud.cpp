@@ -44,6 +44,16 @@ void DeviceHud::describe(TypeBuilder<DeviceHud>& b) {
   KESTREL_FIELD(b, keyCapColor);
 }
 
+DeviceHud* DeviceHud::attachTo(World& world) {
+  if (DeviceHud* own = world.findObjectOfType<DeviceHud>()) return own;
+  GameManager* gm = world.findObjectOfType<GameManager>();
+  GameObject* panel = gm ? gm->GamePlayPanel.get() : nullptr;
+  if (!panel) return nullptr;
+  GameObject& o = world.createObject("DeviceHud", &panel->transform());
+  o.addComponent<UIRect>().stretch();
+  return &o.addComponent<DeviceHud>();
+}
+
 DeviceHud::Pin DeviceHud::pinFromSettings() {
   const std::string_view v = SettingsStore::current().choice("hud.touchControls");
   return v == "on" ? Pin::On : v == "off" ? Pin::Off : Pin::Auto;
@@ -103,7 +113,7 @@ void DeviceHud::buildHints() {
     // The key cap on the left, the weapon's short name beside it.
     GameObject& cap = world().createObject("KeyCap", &view.transform());
     UIRect& capRect = cap.addComponent<UIRect>();
-    capRect.setAnchors({0, 0}, {0.58f, 1});
+    capRect.setAnchors({0, 0}, {0.6f, 1});
     capRect.size = {-8, -8};
     capRect.localPosition = {0, 0};
     cap.addComponent<Panel>().color = keyCapColor;
@@ -116,7 +126,7 @@ void DeviceHud::buildHints() {
 
     GameObject& label = world().createObject("Name", &view.transform());
     UIRect& labelRect = label.addComponent<UIRect>();
-    labelRect.setAnchors({0.58f, 0}, {1, 1});
+    labelRect.setAnchors({0.6f, 0}, {1, 1});
     labelRect.size = {0, 0};
     Text& text = label.addComponent<Text>();
     text.text = name;

@@ -43,7 +43,7 @@ class DeviceHud : public Component {
   float fadeTime = 0.4f;        // seconds the fade takes
   // Short names of the hints, in the order of Input::kTouchButtons (gun, bombs, missiles 1 to 3).
   std::vector<std::string> hintNames{"GUN", "BOMB", "M1", "M2", "M3"};
-  Vector2 hintSize{132, 30};   // reference pixels, one hint
+  Vector2 hintSize{140, 30};   // reference pixels, one hint
   float hintSpacing = 6;       // reference pixels between hints
   Vector2 hintMargin{14, 14};  // from the bottom-right corner of the panel
   float hintFontSize = 15;
@@ -56,6 +56,9 @@ class DeviceHud : public Component {
   // How much of the controls shows, 0 (faded) to 1.
   float shown() const { return shown_; }
   static Pin pinFromSettings();
+  // Puts one on the mission's play panel when the scene has none (the front
+  // ends call it after each scene load); returns it, or null outside the mission.
+  static DeviceHud* attachTo(World& world);
   // The hint for the fire button `name`, or null.
   GameObject* hintFor(const std::string& name) const;
 

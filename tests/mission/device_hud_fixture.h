@@ -24,12 +24,8 @@ class DeviceHudTest : public MissionTest {
     Input::setDevice(device);
     enter(1, heli);
     play();
-    hud = world.findObjectOfType<DeviceHud>();
-    if (!hud) {  // scenes without one of their own get it as the panel's last child
-      GameObject& o = world.createObject("DeviceHud", &gm->GamePlayPanel->transform());
-      o.addComponent<UIRect>().stretch();
-      hud = &o.addComponent<DeviceHud>();
-    }
+    hud = DeviceHud::attachTo(world);  // as the front ends do after the load
+    ASSERT_NE(hud, nullptr);
     step();
     ASSERT_EQ(log.errors(), 0) << log.lines().back().text;
   }
