@@ -60,6 +60,9 @@ const SettingInfo kSettings[] = {
 };
 
 SettingsStore* gCurrent = nullptr;
+// Revisions are drawn from one count for every store, so a reader that keeps
+// (store, revision) never mistakes a new store made where an old one was for it.
+unsigned gRevisions = 0;
 
 const char* kindName(Kind kind) {
   switch (kind) {
@@ -216,13 +219,14 @@ const SettingInfo* findSetting(std::string_view key) {
 SettingsStore::SettingsStore(std::filesystem::path dataDir)
     : SettingsStore(std::move(dataDir), PrefsFiles::system()) {}
 
-SettingsStore::SettingsStore(std::filesystem::path dataDir, PrefsFiles& files) : files_(&files) {
+SettingsStore::SettingsStore(std::filesystem::path dataDir, PrefsFiles& files)
+    : files_(&files), revision_(++gRevisions) {
   if (dataDir.empty()) dataDir = PreferenceStore::defaultDataDir();
   filePath_ = dataDir / kFileName;
   load();
 }
 
-SettingsStore::SettingsStore() = default;
+SettingsStore::SettingsStore() : revision_(++gRevisions) {}
 
 SettingsStore::~SettingsStore() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -270,7 +274,7 @@ void SettingsStore::load() {
 
 void SettingsStore::changed() {
   dirty_ = true;
-  ++revision_;
+  revision_ = ++gRevisions;
 }
 
 namespace {

@@ -12,8 +12,9 @@
 // "bind.keyboard.Climb", "bind.controller.Climb") are kept as written; their
 // readers decide what an unset or bad one means.
 //
-// Readers poll revision() (it changes on every change) and apply the new
-// values at once, so a setting takes effect the frame it is changed.
+// Readers poll revision() (it changes on every change, and no two stores
+// share a value) and apply the new values at once, so a setting takes effect
+// the frame it is changed.
 
 #include <cstddef>
 #include <filesystem>

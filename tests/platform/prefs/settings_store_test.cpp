@@ -155,8 +155,12 @@ TEST(SettingsStore, CurrentFallsBackWhenTheStoreGoes) {
   SettingsStore::setCurrent(store.get());
   store->setNumber("audio.master", 0.3);
   EXPECT_EQ(SettingsStore::current().number("audio.master"), 0.3);
+  const unsigned seen = store->revision();
   store.reset();
   EXPECT_EQ(SettingsStore::current().number("audio.master"), 1);
+  // Readers keep (store, revision): a store made in the old one's place must not look unchanged.
+  auto again = std::make_unique<SettingsStore>();
+  EXPECT_NE(again->revision(), seen);
 }
 
 }  // namespace
