@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -93,7 +94,11 @@ std::string plainMessage(const char* what) {
   return std::string(text);
 }
 
-std::string formatNumber(double v) { return Json(v).dump(); }
+std::string formatNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
 
 std::string choiceList(const SettingInfo& info) {
   std::string list;
