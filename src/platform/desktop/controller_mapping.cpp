@@ -152,6 +152,16 @@ float padInputValue(const PadState& pad, PadInput input, float deadZone) {
   return valueOf(pad, sticks, input);
 }
 
+int freshPadPress(const PadState& pad, float deadZone, bool (&held)[kPadInputCount]) {
+  int pressed = -1;
+  for (int i = 0; i < kPadInputCount; ++i) {
+    const bool now = padInputValue(pad, static_cast<PadInput>(i), deadZone) > kStickKeyThreshold;
+    if (now && !held[i] && pressed < 0) pressed = i;
+    held[i] = now;
+  }
+  return pressed;
+}
+
 std::vector<ControlLabel> controllerLabels(std::span<const PadBinding> pad) {
   std::vector<ControlLabel> labels;
   for (const PadBinding& b : pad) labels.push_back({b.modes, b.action, std::string(padInputName(b.input))});

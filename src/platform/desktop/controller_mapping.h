@@ -100,6 +100,10 @@ inline constexpr float kTriggerThreshold = 0.5f;
 
 // How far `input` is pressed in `pad`, 0..1 (a stick direction after the dead zone).
 float padInputValue(const PadState& pad, PadInput input, float deadZone = kStickDeadZone);
+// The first input pressed in `pad` (a stick past half way) that `held`, the
+// inputs pressed when last looked at, did not have; -1 when none. `held`
+// becomes what is pressed now, so a press counts once and only once let go of.
+int freshPadPress(const PadState& pad, float deadZone, bool (&held)[kPadInputCount]);
 
 // `flying`: the mission is in play, so A climbs instead of clicking UI buttons.
 // `deadZone`: of both sticks (the player's controller.deadZone).

@@ -476,17 +476,11 @@ bool DesktopInput::captureKey(const SDL_Event& e) {
 }
 
 void DesktopInput::captureButton(const PadState& pad) {
-  bool held[kPadInputCount];
-  for (int i = 0; i < kPadInputCount; ++i)
-    held[i] = padInputValue(pad, static_cast<PadInput>(i), padDeadZone_) > kStickKeyThreshold;
   // The press that began the capture (A on the row's button) is not the one it takes.
   const bool armed = padCaptureArmed_;
   padCaptureArmed_ = true;
-  int pressed = -1;
-  for (int i = 0; i < kPadInputCount; ++i) {
-    if (armed && held[i] && !padCaptureHeld_[i] && pressed < 0) pressed = i;
-    padCaptureHeld_[i] = held[i];
-  }
+  const int fresh = freshPadPress(pad, padDeadZone_, padCaptureHeld_);
+  const int pressed = armed ? fresh : -1;
   if (pressed < 0) return;
   Input::setDevice(InputDevice::Controller);
   if (static_cast<PadInput>(pressed) == PadInput::B) {

@@ -290,6 +290,37 @@ TEST(StickDeadZone, ThePlayersDeadZoneDecidesWhatAStickDoes) {
   EXPECT_EQ(desktop::padInputValue(pad, desktop::PadInput::RightStickRight, 0.5f), 0);
 }
 
+TEST(PadCapture, APressCountsOnceAndOnlyOnceLetGo) {
+  using desktop::PadInput;
+  auto pad = [](auto set) {
+    desktop::PadState p;
+    set(p);
+    return p;
+  };
+  struct Step {
+    const char* what;
+    desktop::PadState pad;
+    int pressed;
+  };
+  const Step steps[] = {
+      {"A held from before", pad([](auto& p) { p.a = true; }), static_cast<int>(PadInput::A)},
+      {"still held: nothing new", pad([](auto& p) { p.a = true; }), -1},
+      {"a stick short of half way", pad([](auto& p) {
+         p.rightStick = {0.4f, 0};
+       }),
+       -1},
+      {"the stick past half way", pad([](auto& p) {
+         p.rightStick = {0.9f, 0};
+       }),
+       static_cast<int>(PadInput::RightStickRight)},
+      {"a trigger pulled", pad([](auto& p) { p.leftTrigger = 0.8f; }),
+       static_cast<int>(PadInput::LeftTrigger)},
+      {"A again after letting go", pad([](auto& p) { p.a = true; }), static_cast<int>(PadInput::A)},
+  };
+  bool held[desktop::kPadInputCount] = {};
+  for (const Step& s : steps) EXPECT_EQ(desktop::freshPadPress(s.pad, 0.2f, held), s.pressed) << s.what;
+}
+
 TEST(BindingText, InputsAndTheirModes) {
   std::vector<BoundInput> inputs;
   std::string error;
