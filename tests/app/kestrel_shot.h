@@ -39,11 +39,17 @@ struct Shot {
 
 // Runs kestrel with `args` (seed 1, a window of w x h, `frames` frames, then
 // the screenshot) and `script` as its input (none when empty), with the
-// environment changed by `env` as runKestrel does. False when the picture or
-// the layout is missing.
+// environment changed by `env` as runKestrel does, and `settings` (when not
+// empty) as the player's settings.json. False when the picture or the layout
+// is missing.
 inline bool takeShot(int w, int h, int frames, std::vector<std::string> args, const std::string& script,
-                     Shot& shot, std::map<std::string, std::string> env = {}) {
+                     Shot& shot, std::map<std::string, std::string> env = {},
+                     const std::string& settings = {}) {
   test::TempDir dir("kestrel-shot");
+  if (!settings.empty()) {
+    std::filesystem::create_directories(dir / "data");
+    test::writeFile(dir / "data" / "settings.json", settings);
+  }
   args.insert(args.end(),
               {"--seed", "1", "--width", std::to_string(w), "--height", std::to_string(h), "--frames",
                std::to_string(frames), "--data-dir", (dir / "data").string(), "--screenshot",
