@@ -40,7 +40,7 @@ const char* simUsage() {
       "                   [--frames F | --seconds S] [--fps N] [--seed N]\n"
       "                   [--input FILE] [--pilot bot] [--tilt X,Y,Z]\n"
       "                   [--trace FILE|-] [--trace-every N] [--units N]\n"
-      "                   [--ads fill|fail|slow|skip]\n"
+      "                   [--ads fill|fail|slow|skip] [--replay FILE]\n"
       "Runs the game with no window and no sound on a fixed clock and prints a JSON summary.\n"
       "  --data-dir DIR  where prefs.json is read at start and saved at the end\n"
       "                  (default $XDG_DATA_HOME/kestrel)\n"
@@ -68,6 +68,10 @@ const char* simUsage() {
       "  --ads OUTCOME   what every ad load of the local ad networks comes to: fill (an ad),\n"
       "                  fail (none), slow (an ad, late) or skip (an ad the viewer closes\n"
       "                  halfway); shown ads end after their time (default: content/ads.json)\n"
+      "  --replay FILE   plays a mission the window game recorded (DATA/replays/) with its own\n"
+      "                  seed, start, frame times and input, and prints the summary its run\n"
+      "                  ended with; only --data-dir and the trace options go with it. A\n"
+      "                  damaged replay or another version's is a bad argument\n"
       "Input script: one action a line, '#' starts a comment; each line starts with its time,\n"
       "@N (frame N, from 1) or Ts (the first frame that starts at or after T seconds):\n"
       "  click NAME            click the active, clickable button whose object is NAME\n"
@@ -87,10 +91,12 @@ const char* simUsage() {
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
   bool sawFrames = false, sawSeconds = false;
-  OptionScan scan(args, {"--help", "-h", "--version"},
-                  {"--data-dir", "--scene", "--level", "--heli", "--frames", "--seconds", "--fps", "--seed",
-                   "--input", "--pilot", "--tilt", "--trace", "--trace-every", "--units", "--ads"},
-                  error);
+  std::string replayWith;  // the first option that a replay brings itself
+  OptionScan scan(
+      args, {"--help", "-h", "--version"},
+      {"--data-dir", "--scene", "--level", "--heli", "--frames", "--seconds", "--fps", "--seed", "--input",
+       "--pilot", "--tilt", "--trace", "--trace-every", "--units", "--ads", "--replay"},
+      error);
   while (scan.next()) {
     const std::string& name = scan.name();
     const std::string& value = scan.value();
@@ -103,7 +109,13 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       continue;
     }
     auto bad = [&](const char* what) { return scan.bad(what); };
-    if (name == "--data-dir") {
+    if (replayWith.empty() && name != "--data-dir" && name != "--trace" && name != "--trace-every" &&
+        name != "--replay")
+      replayWith = name;
+    if (name == "--replay") {
+      if (value.empty()) return bad("a replay file");
+      o.replay = value;
+    } else if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
       o.dataDir = value;
     } else if (name == "--scene") {
@@ -169,6 +181,10 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
   if (!scan.ok()) return false;
   if (sawFrames && sawSeconds) {
     error = "give --frames or --seconds, not both";
+    return false;
+  }
+  if (!o.replay.empty() && !replayWith.empty()) {
+    error = replayWith + " cannot go with --replay: the replay brings its own start, clock and input";
     return false;
   }
   return true;

@@ -27,6 +27,7 @@ struct SimOptions {
   int traceEvery = 0;
   int units = 100;                    // stress scene size
   std::optional<LocalAdOutcome> ads;  // the ad stand-ins' outcome; none: content/ads.json's
+  std::string replay;                 // a recorded mission to play instead of the options above
   bool help = false;
   bool version = false;
 

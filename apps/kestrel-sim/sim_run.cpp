@@ -9,6 +9,7 @@
 #include "hit_source.h"
 #include "live_counts.h"
 #include "mission/game_manager.h"
+#include "mission_focus.h"
 #include "mission_probe.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
@@ -22,36 +23,17 @@
 #include "platform/runner/json_line.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/runner/one_line.h"
+#include "platform/runner/replay.h"
+#include "platform/runner/replay_player.h"
 #include "platform/services/ad_networks.h"
 #include "platform/ui/safe_area.h"
+#include "run_summary.h"
 #include "stress_scene.h"
 
 namespace kestrel::sim {
 namespace {
 
 constexpr int kStressScene = 3;
-
-std::string countersJson(const MissionStatus& s) {
-  JsonLine c;
-  for (size_t i = 0; i < kCounterNames.size(); ++i) {
-    if (s.counters)
-      c.add(kCounterNames[i], (*s.counters)[i]);
-    else
-      c.addNull(kCounterNames[i]);
-  }
-  return c.str();
-}
-
-void addMission(JsonLine& line, const MissionStatus& s) {
-  if (s.state)
-    line.add("state", *s.state);
-  else
-    line.addNull("state");
-  if (s.health)
-    line.add("health", *s.health);
-  else
-    line.addNull("health");
-}
 
 class Trace {
  public:
@@ -93,6 +75,16 @@ class Trace {
 }  // namespace
 
 int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* err) {
+  // A replay brings its own start, clock and input.
+  const bool replaying = !o.replay.empty();
+  Replay replay;
+  if (replaying) {
+    std::string error;
+    if (!loadReplay(o.replay, replay, error)) {
+      std::fprintf(err, "kestrel-sim: %s\n", error.c_str());
+      return 2;
+    }
+  }
   InputScript script;
   if (!o.input.empty()) {
     std::string error;
@@ -122,12 +114,23 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     trace.write(l);
   });
 
-  PreferenceStore store(o.dataDir.empty() ? PreferenceStore::defaultDataDir()
-                                          : std::filesystem::path(o.dataDir));
-  PreferenceStore::setCurrent(&store);
-  SettingsStore settings(store.filePath().parent_path());
-  SettingsStore::setCurrent(&settings);
-  const LaunchSettings launch{o.level, o.heli};
+  // A replay runs on the preferences and settings it was recorded with, in
+  // memory: playing it again must not touch the player's own.
+  const std::filesystem::path dataDir =
+      o.dataDir.empty() ? PreferenceStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+  std::optional<PreferenceStore> store;
+  std::optional<SettingsStore> settings;
+  if (replaying) {
+    store.emplace();
+    settings.emplace();
+  } else {
+    store.emplace(dataDir);
+    settings.emplace(dataDir);
+  }
+  PreferenceStore::setCurrent(&*store);
+  SettingsStore::setCurrent(&*settings);
+  const LaunchSettings launch =
+      replaying ? LaunchSettings{replay.level, replay.heli} : LaunchSettings{o.level, o.heli};
   LaunchSettings::current() = launch;
   Input::reset();
   if (o.tilt) Input::setAcceleration(*o.tilt);
@@ -139,6 +142,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     World world;
     GameContent content(world, argv0);
     Screen::setSize(1280, 720);
+    if (replaying) ReplayPlayer::applyStart(replay);
     Screen::setSafeAreaInsets(safeAreaFromSettings());
     auto stop = [&](int code, const std::string& message) {
       std::fprintf(err, "kestrel-sim: %s\n", message.c_str());
@@ -160,7 +164,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       if (std::string bad = checkLaunchChoice(launch, *choices); !bad.empty()) return stop(2, bad);
     }
     // Seeded here so that nothing before the first scene draws from it.
-    Random::global().seed(o.seed);
+    Random::global().seed(replaying ? replay.seed : o.seed);
     // Fresh ad stand-ins from this content folder's settings; no window shows
     // their ads, so each ends after its time.
     AdNetworks::useLocal(o.ads);
@@ -222,18 +226,29 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       trace.write(l);
     });
 
-    world.loadSceneNow(o.scene);
+    world.loadSceneNow(replaying ? replay.scene : o.scene);
 
     bot::BotPilot bot(o.seed);
-    const uint64_t frames = o.frameCount();
+    MissionFocus focus;
+    ReplayPlayer player(replay, {[&](bool lost) { lost ? focus.lost(world) : focus.back(); }, {}});
+    const uint64_t frames = replaying ? player.frameCount() : o.frameCount();
     uint64_t ran = 0;
+    double clock = 0;  // a replay's clock is the sum of its frames' times, as the window's was
     for (uint64_t f = 1; f <= frames; ++f) {
       trace.frame = f;
-      trace.clock = static_cast<double>(f - 1) * clockStep;
+      trace.clock = replaying ? clock : static_cast<double>(f - 1) * clockStep;
       Input::beginFrame();
-      script.applyDue(f, trace.clock, world);
-      if (o.botPilot) bot.beforeFrame(world, dt);
-      world.frame(dt);
+      if (replaying) {
+        const float step = player.beforeFrame(f, world);
+        world.frame(step);
+        clock += step;
+        // The window shows every ad, so one waits for the player's answer, which follows.
+        player.afterFrame(f, true);
+      } else {
+        script.applyDue(f, trace.clock, world);
+        if (o.botPilot) bot.beforeFrame(world, dt);
+        world.frame(dt);
+      }
       ++ran;
       if (o.traceEvery > 0 && f % static_cast<uint64_t>(o.traceEvery) == 0 && trace.on()) {
         MissionStatus s = readMission(world);
@@ -267,31 +282,23 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       if (world.quitRequested()) break;
     }
 
-    // The summary, then an orderly exit (which saves the preferences).
-    MissionStatus s = readMission(world);
-    JsonLine summary;
-    summary.add("frames", ran)
-        .add("time", static_cast<double>(ran) * clockStep)
-        .add("scene", world.sceneIndex());
-    if (s.inMission) {
-      addMission(summary, s);
-      summary.addRaw("counters", countersJson(s));
-    }
-    summary.addRaw("live", liveJson(countLive(world)));
-    // An unsaved preference file is reported by the store (an error line) and
+    // The summary, then an orderly exit (which saves the preferences). An
+    // unsaved preference file is reported by the store (an error line) and
     // by the exit status, after the summary.
-    if (!store.flush()) exitCode = 3;
-    if (settings.dirty()) settings.flush();
-    JsonLine prefs;
-    for (const auto& [k, v] : store.values()) prefs.add(k, v);
-    summary.addRaw("prefs", prefs.str());
+    const double time = replaying ? clock : static_cast<double>(ran) * clockStep;
+    if (!store->flush()) exitCode = 3;
+    if (settings->dirty()) settings->flush();
+    const std::string summaryText = runSummary(world, ran, time, *store);
+    if (replaying && summaryText != replay.summary)
+      std::fprintf(err, "kestrel-sim: %s ended otherwise than its recording, which ended with\n%s\n",
+                   o.replay.c_str(), replay.summary.c_str());
     trace.frame = ran;
     Log::removeSink(sink);
     GameManager::stateListeners().clear();
     GameManager::playerDamageListeners().clear();
     EnemyAIScript::damageListeners().clear();
     EnemyAIScript::destroyedListeners().clear();
-    std::string line = summary.str() + "\n";
+    std::string line = summaryText + "\n";
     std::fflush(out);
     std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);

@@ -160,11 +160,18 @@ void AdView::show(LocalAdScreen* screen) {
       for (const std::string& name : pressed) {
         if (name == kClose) {
           screen->close();
+          if (onAnswer) onAnswer("close");
           break;
         }
-        if (name == kBody) screen->clickThrough();
+        if (name == kBody) {
+          screen->clickThrough();
+          if (onAnswer) onAnswer("through");
+        }
       }
-    if (back) screen->close();
+    if (back) {
+      screen->close();
+      if (onAnswer) onAnswer("close");
+    }
   }
   if (screen)
     showBanners(*screen);

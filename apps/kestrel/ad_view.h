@@ -17,6 +17,7 @@
 //
 // The view says it presents the screen, so a finished ad waits for the player.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ class AdView {
   void back() { backPressed_ = true; }
   // A full-screen ad is drawn: the game gets none of the player's input.
   bool covering() const;
+  // Told each answer show() gives the screen ("close", "through"), for the replay.
+  std::function<void(const char* answer)> onAnswer;
 
   // The objects, for tests (null once destroyed).
   GameObject* root() const { return root_.get(); }

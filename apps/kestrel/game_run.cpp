@@ -4,14 +4,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ad_view.h"
 #include "bench_report.h"
+#include "clocked_audio.h"
 #include "game/game_content.h"
 #include "helicopter/helicopter_controller.h"
 #include "log_sink.h"
 #include "mission/control_mode_link.h"
 #include "mission/game_manager.h"
+#include "mission_focus.h"
+#include "mission_recording.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -32,10 +36,13 @@
 #include "platform/runner/content_dir.h"
 #include "platform/runner/input_script.h"
 #include "platform/runner/launch_settings.h"
+#include "platform/runner/replay.h"
+#include "platform/runner/replay_player.h"
 #include "platform/services/ad_networks.h"
 #include "platform/services/application.h"
 #include "platform/ui/safe_area.h"
 #include "real_clock.h"
+#include "run_summary.h"
 #include "save_notice.h"
 #include "save_notice_view.h"
 #include "sdl_events.h"
@@ -48,9 +55,19 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kBootScene = 0, kMissionScene = 2;
 
 // OpenAL on the default device; with no device it falls back to the null
-// backend with one log line, and the game runs silent.
+// backend with one log line, and the game runs silent. Either way the game
+// sees its sounds end on its own clock, so a recorded mission replays alike.
 void installAudioBackend() {
-  AudioSystem::setBackendFactory([] { return makeOpenAlBackend(); });
+  AudioSystem::setBackendFactory([] { return std::make_unique<ClockedAudioBackend>(makeOpenAlBackend()); });
+}
+
+// Objects in `root`'s tree (the front end's own, which the headless runner has not).
+int treeSize(const GameObject* root) {
+  if (!root) return 0;
+  int n = 1;
+  const Transform& t = root->transform();
+  for (int i = 0; i < t.childCount(); ++i) n += treeSize(&t.getChild(i).gameObject());
+  return n;
 }
 
 // A fixed flight for --bench: start the mission, climb, then fly forward
@@ -99,6 +116,13 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
   const bool fixedClock = !o.screenshot.empty() || o.bench > 0;
   InputScript script;
   std::string error;
+  // A replay brings its own start, clock and input.
+  const bool replaying = !o.replay.empty();
+  Replay replay;
+  if (replaying && !loadReplay(o.replay, replay, error)) {
+    Log::error(error);
+    return 2;
+  }
   if (o.bench > 0) {
     InputScript::parse(kBenchFlight, "bench flight", script, error);
   } else if (!o.input.empty() && !InputScript::load(o.input, script, error)) {
@@ -115,11 +139,24 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       Application::setURLHandler({});
     }
   } unhook;
-  PreferenceStore store(dataDir);
+  // A replay plays on the stores it was recorded with, in memory, so playing
+  // it never touches the player's progress or settings.
+  std::optional<PreferenceStore> ownStore;
+  std::optional<SettingsStore> ownSettings;
+  if (replaying) {
+    ownStore.emplace();
+    ownSettings.emplace();
+  } else {
+    ownStore.emplace(dataDir);
+    ownSettings.emplace(dataDir);
+  }
+  PreferenceStore& store = *ownStore;
+  SettingsStore& settings = *ownSettings;
   PreferenceStore::setCurrent(&store);
-  SettingsStore settings(dataDir);
   SettingsStore::setCurrent(&settings);
-  LaunchSettings::current() = LaunchSettings{o.level, o.heli};
+  const LaunchSettings launch =
+      replaying ? LaunchSettings{replay.level, replay.heli} : LaunchSettings{o.level, o.heli};
+  LaunchSettings::current() = launch;
   Input::reset();
 
   // Made here so they outlive the world, opened once the content is known to be usable.
@@ -140,7 +177,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     }
     // --level and --heli are the mission's own settings whenever it is entered
     // without the menu's choice, so they are checked whatever the first scene.
-    if (o.level != -1 || o.heli != -1) {
+    if (launch.level != -1 || launch.heli != -1) {
       log.hold(true);  // its load errors show when the mission itself loads
       std::optional<MissionChoices> choices = content.missionChoices(error);
       log.hold(false);
@@ -148,17 +185,20 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         Log::error("cannot check --level and --heli: " + error);
         return 1;
       }
-      if (std::string bad = checkLaunchChoice(LaunchSettings{o.level, o.heli}, *choices); !bad.empty()) {
+      if (std::string bad = checkLaunchChoice(launch, *choices); !bad.empty()) {
         Log::error(bad);
         return 2;
       }
     }
     // Seeded here so that nothing before the first scene draws from it.
-    Random::global().seed(o.seed ? *o.seed : static_cast<uint64_t>(started.time_since_epoch().count()));
+    const uint64_t seed = replaying ? replay.seed
+                          : o.seed  ? *o.seed
+                                    : static_cast<uint64_t>(started.time_since_epoch().count());
+    Random::global().seed(seed);
 
     desktop::WindowConfig config;
-    config.width = o.bench > 0 ? 1280 : o.width;
-    config.height = o.bench > 0 ? 720 : o.height;
+    config.width = o.bench > 0 ? 1280 : replaying ? replay.width : o.width;
+    config.height = o.bench > 0 ? 720 : replaying ? replay.height : o.height;
     config.fullscreen = o.fullscreen && !fixedClock;
     config.vsync = o.vsync && !fixedClock;
     if (!window.open(config, error)) {
@@ -172,22 +212,54 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     int pw = 0, ph = 0;
     window.drawableSize(pw, ph);
     Screen::setSize(pw, ph);
+    // The game sees the recorded screen, whatever the window became.
+    if (replaying) ReplayPlayer::applyStart(replay);
     Screen::setSafeAreaInsets(safeAreaFromSettings());
     renderer.resize(pw, ph);
 
     AudioSource& click = makeClickSource(world);
+    // Every mission played is recorded; tool runs (screenshots, benches) are not play.
+    uint64_t frame = 0;
+    std::optional<MissionRecording> recording;
+    if (!replaying && !fixedClock) {
+      Replay start;
+      start.version = KESTREL_VERSION;
+      start.seed = seed;
+      start.scene = o.scene ? *o.scene : kBootScene;
+      start.level = o.level;
+      start.heli = o.heli;
+      ReplayRecorder::captureStart(start);
+      recording.emplace(dataDir / "replays", std::move(start));
+      world.sceneLoadedListeners().push_back([&](int index) { recording->sceneLoaded(index, frame); });
+    }
     // The game starts where the build does: the boot scene, which opens the
     // menu. The benchmark's flight starts in the mission.
     world.loadSceneNow(o.scene ? *o.scene : o.bench > 0 ? kMissionScene : kBootScene);
     SaveNotice saveNotice;
     SaveNoticeView saveNoticeView(world);
     AdView adView(world);
+    // The front end's own objects, which a headless replay has not: left out of the summary.
+    auto frontEndObjects = [&] {
+      return treeSize(&click.gameObject()) + treeSize(adView.root()) + treeSize(saveNoticeView.root());
+    };
+    if (recording) {
+      recording->recorder().skipButtonsUnder(adView.root());
+      recording->recorder().skipButtonsUnder(saveNoticeView.root());
+      adView.onAnswer = [&](const char* answer) { recording->recorder().noteAd(answer); };
+    }
+    sim::MissionFocus replayFocus;
+    ReplayPlayer player(replay, {[&](bool lost) { lost ? replayFocus.lost(world) : replayFocus.back(); },
+                                 [&click] { click.play(); }});
+    // The frames before the mission (the menu) run unseen and at once.
+    const uint64_t shownFrom = replaying ? std::max<uint64_t>(1, replay.missionFrame) : 1;
+    double shownClock = 0, shownWall = 0;  // the replay's and the wall's clocks where the showing began
 
     desktop::DesktopInput devices;
     devices.open();
     devices.onUiClick = [&click] { click.play(); };
     devices.onOverlayBack = [&adView] { adView.back(); };
     SdlEvents events(window, devices);
+    events.setDevicesOn(!replaying);
     RealClock clock;
 
     const int frames = o.bench > 0 ? o.bench : o.frames;  // 0: until asked to quit
@@ -200,44 +272,66 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
             gm->IsGamePause();
         },
         [&world, &devices] { devices.releaseAll(world); });
-    uint64_t frame = 0;
     double gameClock = 0;
+    uint64_t framesRun = 0;
     for (;;) {
       ++frame;
       const double frameStart = RealClock::now();
       Input::beginFrame();
+      if (recording) recording->recorder().beginInput(world);
       // A full-screen ad drawn last frame takes this frame's keys and buttons.
       devices.setOverlay(world, adView.covering());
       const SdlEvents::Result r = events.poll(world);
-      if (r.quit) break;
+      if (r.quit) {
+        // This frame never runs, so it is no part of the recording.
+        if (recording) recording->recorder().dropLastFrame();
+        break;
+      }
       if (r.resized) {
         window.drawableSize(pw, ph);
-        Screen::setSize(pw, ph);
+        if (!replaying) Screen::setSize(pw, ph);
         renderer.resize(pw, ph);
+        if (recording) recording->recorder().noteScreen(pw, ph);
       }
       // Losing focus pauses the mission as its pause button would, and the sound until focus returns.
-      if (r.focusLost && !fixedClock) {
+      // A replay keeps to the focus changes it recorded.
+      const bool wasAway = focus.away();
+      if (replaying) {
+      } else if (r.focusLost && !fixedClock) {
         focus.focusLost(store);
         if (settings.dirty()) settings.flush();
       } else if (r.focusGained) {
         focus.focusGained();
       }
+      if (recording && focus.away() != wasAway) recording->recorder().noteFocus(focus.away());
       int ww = 0, wh = 0;
       window.windowSize(ww, wh);
       bool flying = false;
       const desktop::FlightMode mode = flightMode(world, flying);
-      devices.update(world, mode, flying, ww, wh);
-      const float dt = fixedClock ? kFixedFrame : clock.tick();
+      if (!replaying) devices.update(world, mode, flying, ww, wh);
+      const float dt = replaying ? player.beforeFrame(frame, world) : fixedClock ? kFixedFrame : clock.tick();
       script.applyDue(frame, gameClock, world);
+      if (recording) recording->recorder().endInput(world, dt);
       world.frame(dt);
+      ++framesRun;
       gameClock += dt;
+      if (replaying) player.afterFrame(frame, false);
+      if (recording) recording->afterFrame(world, gameClock, store, frontEndObjects());
       // Saves fail in the frame (the game's own flushes), on focus loss or at the scene load before it.
       saveNotice.update(store.failedSaves(), store.lastSaveError(), dt, focus.away());
       saveNoticeView.show(saveNotice);
       // The networks may have been made anew (and their screen with them) during the frame.
       adView.show(AdNetworks::localScreen());
       // A screenshot run draws only the frame it saves; the world runs every frame the same.
-      const bool drawn = o.screenshot.empty() || static_cast<int>(frame) >= frames;
+      const bool drawn = (o.screenshot.empty() || static_cast<int>(frame) >= frames) && frame >= shownFrom;
+      // A replay is shown at the pace it was played.
+      if (replaying && frame == shownFrom) {
+        shownClock = gameClock;
+        shownWall = RealClock::now();
+      } else if (replaying && frame > shownFrom) {
+        const double ahead = (gameClock - shownClock) - (RealClock::now() - shownWall);
+        if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+      }
       if (drawn) renderer.renderFrame(world);
       if (frame == 1)
         bench.startupMs =
@@ -270,7 +364,21 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       renderer.noteFrameTime(dt, fixedClock ? 0.0 : RealClock::now() - frameStart);
       if (drawn) window.swap();
       if (frames > 0 && static_cast<int>(frame) >= frames) break;
+      if (replaying && frame >= player.frameCount()) break;
       if (world.quitRequested()) break;
+    }
+    if (recording) recording->finish(world, gameClock, store, frontEndObjects());
+    // A replay ends with the summary its recording ended with, unless it went otherwise.
+    if (replaying) {
+      const std::string summary = sim::runSummary(world, framesRun, gameClock, store, frontEndObjects());
+      std::printf("%s\n", summary.c_str());
+      std::fflush(stdout);
+      if (framesRun < player.frameCount())
+        Log::normal("replay: stopped at frame " + std::to_string(framesRun) + " of " +
+                    std::to_string(player.frameCount()));
+      else if (summary != replay.summary)
+        Log::error("replay: " + o.replay + " ended otherwise than its recording, which ended with " +
+                   replay.summary);
     }
     if (o.bench > 0) {
       // The first frame (shader and texture uploads) counts as start-up, not as a bench frame.

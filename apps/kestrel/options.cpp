@@ -7,8 +7,8 @@ namespace kestrel::app {
 const char* usage() {
   return "usage: kestrel [--windowed | --fullscreen] [--width W] [--height H] [--no-vsync]\n"
          "               [--data-dir DIR] [--scene N] [--level L] [--heli H] [--seed N]\n"
-         "               [--input FILE] [--screenshot FILE --frames N [--ui-layout FILE]]\n"
-         "               [--bench N]\n"
+         "               [--input FILE] [--screenshot FILE [--ui-layout FILE]] [--frames N]\n"
+         "               [--bench N] [--replay FILE]\n"
          "               [--verbose]\n"
          "Plays Kestrel in a window.\n"
          "  --scene N          build index: 0 the boot scene, 1 the menu, 2 the mission\n"
@@ -17,6 +17,11 @@ const char* usage() {
          "  --input FILE       an input script (as kestrel-sim's), played on the real clock\n"
          "  --screenshot FILE  runs --frames N frames (default 1) on a fixed 1/60 s clock,\n"
          "                     draws the last, saves it as a PNG and quits\n"
+         "  --frames N         quits after N frames\n"
+         "  --replay FILE      plays a recorded mission back (the game records every mission\n"
+         "                     it plays to DATA/replays/, the newest 20 kept) with its own\n"
+         "                     seed, start, frame times and input; Escape ends it. Prints the\n"
+         "                     run's summary line at its end, as kestrel-sim --replay does\n"
          "  --ui-layout FILE   with --screenshot: also writes where each UI quad and text of\n"
          "                     that frame lies on screen, as JSON lines (for layout tests)\n"
          "  --bench N          flies a fixed route for N frames at 1280x720, no vsync, fixed\n"
@@ -30,10 +35,11 @@ const char* usage() {
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   bool sawFrames = false;
+  std::string replayWith;  // the first option a replay brings itself
   OptionScan scan(args,
                   {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync", "--verbose"},
                   {"--data-dir", "--scene", "--level", "--heli", "--seed", "--input", "--width", "--height",
-                   "--screenshot", "--frames", "--bench", "--ui-layout"},
+                   "--screenshot", "--frames", "--bench", "--ui-layout", "--replay"},
                   error);
   while (scan.next()) {
     const std::string& name = scan.name();
@@ -59,12 +65,17 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       continue;
     }
     auto bad = [&](const char* what) { return scan.bad(what); };
+    for (const char* own : {"--scene", "--level", "--heli", "--seed", "--input", "--screenshot", "--bench"})
+      if (replayWith.empty() && name == own) replayWith = name;
     auto count = [&](int& out, int lo, int hi, const char* what) {
       return (parseWhole(value, out) && out >= lo && out <= hi) || bad(what);
     };
     if (name == "--data-dir") {
       if (value.empty()) return bad("a folder");
       o.dataDir = value;
+    } else if (name == "--replay") {
+      if (value.empty()) return bad("a replay file");
+      o.replay = value;
     } else if (name == "--input") {
       if (value.empty()) return bad("a file");
       o.input = value;
@@ -98,8 +109,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
   }
   if (!scan.ok()) return false;
-  if (sawFrames && o.screenshot.empty()) {
-    error = "--frames goes with --screenshot";
+  if (!o.replay.empty() && !replayWith.empty()) {
+    error = replayWith + " cannot go with --replay: the replay brings its own start, clock and input";
     return false;
   }
   if (!o.uiLayout.empty() && o.screenshot.empty()) {

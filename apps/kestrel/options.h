@@ -21,10 +21,11 @@ struct Options {
   int width = 1280, height = 720;
   bool vsync = true;
   std::string screenshot;  // PNG of the last of `frames` frames on a fixed clock
-  int frames = 0;
-  std::string uiLayout;  // with a screenshot: the UI's drawn rectangles as JSON lines
-  int bench = 0;         // frames of the benchmark flight; 0 for none
-  bool verbose = false;  // every log line on standard error, not only errors
+  int frames = 0;          // quit after this many frames (0: when asked); with a screenshot, its frame
+  std::string replay;      // a recorded mission to play back instead of the player's input
+  std::string uiLayout;    // with a screenshot: the UI's drawn rectangles as JSON lines
+  int bench = 0;           // frames of the benchmark flight; 0 for none
+  bool verbose = false;    // every log line on standard error, not only errors
   bool help = false;
   bool version = false;
 };

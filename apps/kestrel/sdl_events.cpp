@@ -33,9 +33,12 @@ SdlEvents::Result SdlEvents::poll(World& world) {
           r.resized = true;
           break;
         }
-        devices_.handle(e, world, pixelsPerUnit);
+        if (!devicesOn_ && e.key.keysym.sym == SDLK_ESCAPE) r.quit = true;
+        if (devicesOn_) devices_.handle(e, world, pixelsPerUnit);
         break;
-      default: devices_.handle(e, world, pixelsPerUnit); break;
+      default:
+        if (devicesOn_) devices_.handle(e, world, pixelsPerUnit);
+        break;
     }
   }
   return r;

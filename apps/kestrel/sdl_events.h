@@ -23,10 +23,14 @@ class SdlEvents {
 
   SdlEvents(desktop::Window& window, desktop::DesktopInput& devices) : window_(window), devices_(devices) {}
   Result poll(World& world);
+  // Off while a replay plays: the window's own events (quit, size, fullscreen)
+  // still count and Escape ends the replay, but nothing reaches the game.
+  void setDevicesOn(bool on) { devicesOn_ = on; }
 
  private:
   desktop::Window& window_;
   desktop::DesktopInput& devices_;
+  bool devicesOn_ = true;
 };
 
 }  // namespace kestrel::app
