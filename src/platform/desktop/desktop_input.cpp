@@ -400,6 +400,7 @@ void DesktopInput::releaseAll(World& world) {
   applyHeld(world, {}, {});
   applySteerKeys({});
   steerDx_ = steerTurn_ = 0;
+  captureSwallowed_.clear();  // their releases will not come now
   if (mouseFiring_) Input::setButton(mouseFiring_, false);
   mouseFiring_ = nullptr;
   mouseTilting_ = false;
