@@ -10,17 +10,16 @@
 #include "platform/prefs/settings_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
-#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kestrel {
 namespace {
 
+// The colour a pad's pieces are drawn in (the controls have no sliders).
 Color* colourOf(Component& c) {
   if (auto* p = dynamic_cast<Panel*>(&c)) return &p->color;
   if (auto* i = dynamic_cast<Image*>(&c)) return &i->color;
-  if (auto* s = dynamic_cast<Slider*>(&c)) return &s->fillColor;
   if (auto* t = dynamic_cast<Text*>(&c)) return &t->color;
   return nullptr;
 }

@@ -24,10 +24,8 @@
 namespace kestrel {
 
 class GameManager;
-class Panel;
 class Text;
 class TouchButton;
-class UIRect;
 
 class DeviceHud : public Component {
   KESTREL_COMPONENT(DeviceHud)
@@ -66,7 +64,7 @@ class DeviceHud : public Component {
 
  private:
   struct Tinted {
-    Ref<Component> widget;  // a Panel, Image, Slider or Text
+    Ref<Component> widget;  // a Panel, Image or Text
     Color authored;         // as the scene (or whatever last set it) wants it
     Color written;          // what we last wrote
   };
