@@ -526,7 +526,7 @@ void DesktopInput::steer(World& world, FlightMode mode, float& stickX, Vector2& 
   if (!(dt > 0)) dt = 1.0f / 60.0f;
   const float turn = on ? steeringTurn(steerDx_ / dt, steering_) : 0;
   steerDx_ = 0;
-  steerTurn_ += (turn - steerTurn_) * std::min(1.0f, dt * 20);
+  steerTurn_ += (turn - steerTurn_) * std::min(1.0f, dt * 30);
   if (!on || std::abs(steerTurn_) < 0.01f) steerTurn_ = 0;
 
   // The turn goes where the mode turns: Buttons mode's turn keys, the
