@@ -57,6 +57,7 @@ void SettingsPanel::describe(TypeBuilder<SettingsPanel>& b) {
   KESTREL_FIELD(b, rowHeight).above(0);
   KESTREL_FIELD(b, rowGap).atLeast(0);
   KESTREL_FIELD(b, fontSize).above(0);
+  KESTREL_FIELD(b, veil);
   KESTREL_FIELD(b, returnTo);
   KESTREL_FIELD(b, closeWhenActive);
   KESTREL_METHOD(b, OnButtonClick);
@@ -268,17 +269,18 @@ void SettingsPanel::Update() {
   const SettingsStore& s = SettingsStore::current();
   // Changes made elsewhere (a reset, another panel) show too.
   if (&s != seenStore_ || s.revision() != seenRevision_) refresh();
-  if (closeWhenActive && closeWhenActive->activeInHierarchy()) gameObject().setActive(false);
+  if (closeWhenActive && closeWhenActive->activeInHierarchy()) shown().setActive(false);
 }
 
 void SettingsPanel::Open() {
   if (returnTo) returnTo->setActive(false);
+  shown().setActive(true);
   gameObject().setActive(true);
   if (!built_) build();
 }
 
 void SettingsPanel::Close() {
-  gameObject().setActive(false);
+  shown().setActive(false);
   if (returnTo) returnTo->setActive(true);
 }
 

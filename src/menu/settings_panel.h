@@ -14,6 +14,7 @@
 // `returnTo` set (the mission's pause panel) the panel opens over it with
 // Open() and goes back to it with its own "SettingsBack" button; it closes
 // by itself when `closeWhenActive` shows (play resumed by the back key).
+// Open and Close show and hide `veil`, the panel's own object by default.
 
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class SettingsPanel : public Component {
   float rowHeight = 48;
   float rowGap = 6;
   float fontSize = 22;
+  Ref<GameObject> veil;  // what Open shows and Close hides (the page with its veil); this object when not set
   Ref<GameObject> returnTo;
   Ref<GameObject> closeWhenActive;
 
@@ -67,6 +69,7 @@ class SettingsPanel : public Component {
   void refresh();
   void change(const SettingsRow& row, int direction);
   GameObject* findBindingsPanel() const;
+  GameObject& shown() { return veil ? *veil : gameObject(); }
 
   bool built_ = false;
   std::string page_;

@@ -133,18 +133,22 @@ TEST_F(SettingsPanelTest, OpensOverAPanelAndGoesBackToIt) {
     q.returnTo = &pause;
     q.closeWhenActive = &play;
   });
-  p.gameObject().setActive(false);
+  // Its page: the canvas it is on (a veil in a scene).
+  GameObject& veil = p.transform().root().gameObject();
+  p.veil = &veil;
+  veil.setActive(false);
   p.Open();
   step();
+  EXPECT_TRUE(veil.activeSelf());
   EXPECT_FALSE(pause.activeSelf());
   ASSERT_TRUE(click("SettingsBack"));
   EXPECT_TRUE(pause.activeSelf());
-  EXPECT_FALSE(p.gameObject().activeSelf());
+  EXPECT_FALSE(veil.activeSelf());
   // Play resumed from under it (the back key): it closes without showing the pause panel.
   p.Open();
   play.setActive(true);
   step();
-  EXPECT_FALSE(p.gameObject().activeSelf());
+  EXPECT_FALSE(veil.activeSelf());
 }
 
 TEST_F(SettingsPanelTest, BadRowsAreNamedAndLeftOut) {
