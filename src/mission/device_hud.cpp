@@ -18,9 +18,9 @@ namespace {
 
 // The colour a pad's pieces are drawn in (the controls have no sliders).
 Color* colourOf(Component& c) {
-  if (auto* p = dynamic_cast<Panel*>(&c)) return &p->color;
-  if (auto* i = dynamic_cast<Image*>(&c)) return &i->color;
-  if (auto* t = dynamic_cast<Text*>(&c)) return &t->color;
+  if (auto* p = detail::componentAs<Panel>(&c)) return &p->color;
+  if (auto* i = detail::componentAs<Image>(&c)) return &i->color;
+  if (auto* t = detail::componentAs<Text>(&c)) return &t->color;
   return nullptr;
 }
 

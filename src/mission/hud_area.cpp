@@ -9,6 +9,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kestrel {
@@ -22,43 +23,49 @@ bool meets(const Rect& a, const Rect& b) {
 }
 
 // Whether the object draws something of the HUD's own that can be seen.
+// Runs for every HUD object in every GUI pass: the class tests are the
+// engine's cached ones, not dynamic casts.
 bool drawsHud(const GameObject& g) {
+  using detail::componentAs;
   float alpha = 0;
   bool control = false;
-  for (const auto& c : g.components()) {
+  for (const auto& owned : g.components()) {
+    Component* c = owned.get();
     if (!c->enabled()) continue;
-    if (const auto* p = dynamic_cast<const Panel*>(c.get())) {
+    if (const auto* p = componentAs<Panel>(c)) {
       alpha = std::max(alpha, p->color.a);
-    } else if (const auto* i = dynamic_cast<const Image*>(c.get())) {
+    } else if (const auto* i = componentAs<Image>(c)) {
       alpha = std::max(alpha, i->color.a);
       control = true;
-    } else if (const auto* s = dynamic_cast<const Slider*>(c.get())) {
+    } else if (const auto* s = componentAs<Slider>(c)) {
       alpha = std::max({alpha, s->backgroundColor.a, s->fillColor.a});
       control = true;
-    } else if (const auto* t = dynamic_cast<const Text*>(c.get())) {
+    } else if (const auto* t = componentAs<Text>(c)) {
       if (!t->text.empty()) {
         alpha = std::max(alpha, t->color.a);
         control = true;
       }
-    } else if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const TouchKey*>(c.get()) ||
-               dynamic_cast<const TouchButton*>(c.get()) || dynamic_cast<const TouchJoystick*>(c.get())) {
+    } else if (componentAs<Button>(c) || componentAs<TouchKey>(c) || componentAs<TouchButton>(c) ||
+               componentAs<TouchJoystick>(c)) {
       control = true;
     }
   }
   return control && alpha > kSeen;
 }
 
-void collectFrom(const GameObject& g, std::vector<Rect>& out) {
-  if (!g.activeSelf()) return;
-  if (const UIRect* r = g.getComponent<UIRect>(); r && drawsHud(g)) {
-    const Rect s = r->screenRect();
+// Placed top down from the root, so each object's rectangle costs one step.
+void collectFrom(const GameObject& g, const UiPlacement& at, std::vector<Rect>& out) {
+  if (g.getComponent<UIRect>() && drawsHud(g)) {
     // Screen-wide pieces (hit glows along an edge, backdrops) are no controls.
-    if (s.width <= 0.5f * static_cast<float>(Screen::width()) &&
-        s.height <= 0.5f * static_cast<float>(Screen::height()))
-      out.push_back(s);
+    if (at.rect.width <= 0.5f * static_cast<float>(Screen::width()) &&
+        at.rect.height <= 0.5f * static_cast<float>(Screen::height()))
+      out.push_back(at.rect);
   }
   const Transform& t = g.transform();
-  for (int i = 0; i < t.childCount(); ++i) collectFrom(t.getChild(i).gameObject(), out);
+  for (int i = 0; i < t.childCount(); ++i) {
+    const GameObject& child = t.getChild(i).gameObject();
+    if (child.activeSelf()) collectFrom(child, placeChild(at, child), out);
+  }
 }
 
 }  // namespace
@@ -67,7 +74,7 @@ HudArea& HudArea::of(World& world) { return world.service<HudArea>(); }
 
 void HudArea::collect(const GameObject& root, std::vector<Rect>& out) {
   out.clear();
-  if (root.activeInHierarchy()) collectFrom(root, out);
+  if (root.activeInHierarchy()) collectFrom(root, placeUi(root), out);
 }
 
 bool HudArea::covers(const GameManager& gm, const Rect& screenRect) {
