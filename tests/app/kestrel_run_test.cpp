@@ -185,7 +185,7 @@ TEST(KestrelRun, ABrokenSceneFileIsNamedOnStandardErrorAndThePlayGoesOn) {
   NEEDS_A_WINDOW();
   TempDir dir;
   const fs::path content = copyContent(dir);
-  replaceIn(content / "scenes" / "mission.json", "\"fontSize\": 40", "\"fontSize\": \"large\"");
+  replaceIn(content / "ui" / "mission_briefing.json", "\"fontSize\": 40", "\"fontSize\": \"large\"");
   const Result r = runKestrel({"--scene", "2", "--width", "160", "--height", "90", "--data-dir",
                                (dir / "data").string(), "--screenshot", (dir / "shot.png").string()},
                               {{"KESTREL_CONTENT", content.string()}});
@@ -193,7 +193,7 @@ TEST(KestrelRun, ABrokenSceneFileIsNamedOnStandardErrorAndThePlayGoesOn) {
   EXPECT_TRUE(fs::exists(dir / "shot.png"));
   bool named = false;
   for (const std::string& line : linesStarting(r.err, "kestrel: error: "))
-    named |= contains(line, "mission.json") && contains(line, "fontSize");
+    named |= contains(line, "mission_briefing.json") && contains(line, "fontSize");
   EXPECT_TRUE(named) << r.err;
   EXPECT_TRUE(contains(readFile(dir / "data" / "kestrel.log").value_or(""), "fontSize"));
 }

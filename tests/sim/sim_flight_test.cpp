@@ -65,17 +65,20 @@ Turn turnOf(const std::vector<YawSample>& yaw) {
   return turn;
 }
 
-// The fields of the menu's HangarStats, wherever it sits in the menu scene.
+// The fields of the menu's HangarStats, wherever it sits in the menu scene or its UI files.
 nlohmann::json hangarStats() {
-  std::vector<nlohmann::json> stack{nlohmann::json::parse(
-      SimRunner::slurp(std::filesystem::path(KESTREL_CONTENT_DIR) / "scenes/menu.json"))};
+  const std::filesystem::path content(KESTREL_CONTENT_DIR);
+  std::vector<nlohmann::json> stack{nlohmann::json::parse(SimRunner::slurp(content / "scenes/menu.json"))};
   while (!stack.empty()) {
     nlohmann::json o = std::move(stack.back());
     stack.pop_back();
     for (const auto& c : o.value("components", nlohmann::json::array()))
       if (c.value("type", "") == "HangarStats") return c["fields"];
-    for (const auto& child : o.value("objects", nlohmann::json::array())) stack.push_back(child);
-    for (const auto& child : o.value("children", nlohmann::json::array())) stack.push_back(child);
+    for (const char* list : {"objects", "children", "entries"})
+      for (const auto& child : o.value(list, nlohmann::json::array())) stack.push_back(child);
+    const nlohmann::json ui = o.value("ui", nlohmann::json());
+    for (const auto& file : ui.is_string() ? nlohmann::json::array({ui}) : ui)
+      stack.push_back(nlohmann::json::parse(SimRunner::slurp(content / file.get<std::string>())));
   }
   return nullptr;
 }

@@ -288,52 +288,54 @@ void SceneBuilder::applySettings(GameObject& unit, const json& set, const std::s
     error(where + ": set", "expected an object of \"Class.field\": value");
     return;
   }
-  for (auto it = set.begin(); it != set.end(); ++it) {
-    const std::string& key = it.key();
-    const std::string at = where + ": set \"" + key + "\"";
-    // "Child/Path/Class.field": the last part names the class and its field.
-    const size_t slash = key.rfind('/');
-    const std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
-    const std::string member = slash == std::string::npos ? key : key.substr(slash + 1);
-    const size_t dot = member.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == member.size()) {
-      error(at, "expected \"Class.field\" or \"Child/Path/Class.field\"");
-      continue;
-    }
-    GameObject* target = &unit;
-    if (!objectPath.empty()) {
-      Transform* t = unit.transform().find(objectPath);
-      if (!t) {
-        error(at, "no child \"" + objectPath + "\" in this unit");
-        continue;
-      }
-      target = &t->gameObject();
-    }
-    const std::string className = member.substr(0, dot), fieldName = member.substr(dot + 1);
-    const TypeInfo* type = registry_.find(className);
-    if (!type) {
-      error(at, "unknown component class \"" + className + "\"");
-      continue;
-    }
-    Component* comp = target->getComponent(*type);
-    if (!comp) {
-      error(at, "\"" + target->name() + "\" has no " + className + " to set");
-      continue;
-    }
-    const FieldInfo* f = type->field(fieldName);
-    if (!f && fieldName == "enabled") {
-      if (it.value().is_boolean())
-        comp->setEnabled(it.value().get<bool>());
-      else
-        error(at, "expected true or false");
-      continue;
-    }
-    if (!f) {
-      error(at, "no such field");
-      continue;
-    }
-    setField(*comp, *f, it.value(), at, *target, false);
+  for (auto it = set.begin(); it != set.end(); ++it)
+    applySetting(unit, it.key(), it.value(), where + ": set \"" + it.key() + "\"");
+}
+
+void SceneBuilder::applySetting(GameObject& unit, const std::string& key, const json& value,
+                                const std::string& at) {
+  // "Child/Path/Class.field": the last part names the class and its field.
+  const size_t slash = key.rfind('/');
+  const std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
+  const std::string member = slash == std::string::npos ? key : key.substr(slash + 1);
+  const size_t dot = member.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == member.size()) {
+    error(at, "expected \"Class.field\" or \"Child/Path/Class.field\"");
+    return;
   }
+  GameObject* target = &unit;
+  if (!objectPath.empty()) {
+    Transform* t = unit.transform().find(objectPath);
+    if (!t) {
+      error(at, "no child \"" + objectPath + "\" under \"" + unit.name() + "\"");
+      return;
+    }
+    target = &t->gameObject();
+  }
+  const std::string className = member.substr(0, dot), fieldName = member.substr(dot + 1);
+  const TypeInfo* type = registry_.find(className);
+  if (!type) {
+    error(at, "unknown component class \"" + className + "\"");
+    return;
+  }
+  Component* comp = target->getComponent(*type);
+  if (!comp) {
+    error(at, "\"" + target->name() + "\" has no " + className + " to set");
+    return;
+  }
+  const FieldInfo* f = type->field(fieldName);
+  if (!f && fieldName == "enabled") {
+    if (value.is_boolean())
+      comp->setEnabled(value.get<bool>());
+    else
+      error(at, "expected true or false");
+    return;
+  }
+  if (!f) {
+    error(at, "no such field");
+    return;
+  }
+  setField(*comp, *f, value, at, *target, false);
 }
 
 void SceneBuilder::setPath(GameObject& unit, Transform& level, const json& path, bool onGround, float lift,

@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Deeper than any scene needs, shallow enough for every walk of the tree.
-constexpr int kMaxObjectDepth = 64;
-
 }  // namespace
 
 void SceneBuilder::error(const std::string& where, const std::string& what) {
@@ -147,8 +144,9 @@ GameObject* SceneBuilder::buildObject(const json& o, Transform* parent, bool inT
     error(label + fallbackName, "expected an object, got " + describe(o));
     return nullptr;
   }
-  static const char* const keys[] = {"name",     "instance", "tag",   "layer",      "active",   "persistent",
-                                     "position", "euler",    "scale", "components", "children", "level"};
+  static const char* const keys[] = {"name",       "instance", "tag",   "layer",     "active",
+                                     "persistent", "position", "euler", "scale",     "components",
+                                     "children",   "level",    "ui",    "parameters"};
   std::string name;
   if (auto n = o.find("name"); n != o.end()) {
     if (n->is_string())
@@ -180,11 +178,16 @@ GameObject* SceneBuilder::buildObject(const json& o, Transform* parent, bool inT
                    : &world_.createObject(name.empty() ? fallbackName : name, parent);
   }
   // A template root written in a file is known by its name; one built again as a copy is not.
-  if (inTemplate && !parent && !existing && templatesBeingCopied_.empty()) {
+  const bool namedTemplate = inTemplate && !parent && !existing && templatesBeingCopied_.empty();
+  if (namedTemplate) {
     if (templateSources_.count(g->name()))
       error(file + ": " + g->name(), "a second template of this name; copies take the first");
     else
       templateSources_[g->name()] = {&o, file};
+    // A template made of another takes the other's parameters; its own come on top.
+    if (auto inst = o.find("instance"); inst != o.end() && inst->is_string())
+      if (auto p = parameters_.find(inst->get<std::string>()); p != parameters_.end())
+        parameters_[g->name()] = p->second;
   }
   where = file + ": " + g->path();
 
@@ -237,6 +240,18 @@ GameObject* SceneBuilder::buildObject(const json& o, Transform* parent, bool inT
     }
   }
   if (auto ch = o.find("children"); ch != o.end()) buildChildren(*g, *ch, inTemplate, file, where);
+  if (auto pm = o.find("parameters"); pm != o.end()) {
+    if (namedTemplate)
+      readParameters(*g, *pm, where);
+    else if (!inTemplate || (parent && templatesBeingCopied_.empty()))
+      error(where + ": parameters", "only a template (not a part of one) has parameters");
+  }
+  if (auto ui = o.find("ui"); ui != o.end()) {
+    if (inTemplate)
+      error(where + ": ui", "a template cannot hold a UI file");
+    else
+      buildUiFiles(*g, *ui, where);
+  }
   if (auto lv = o.find("level"); lv != o.end()) {
     if (inTemplate)
       error(where + ": level", "a template cannot hold a level");

@@ -2,7 +2,8 @@
 // The builder behind SceneLoader: one per load. It turns a scene file, the
 // template files it includes and the level files its objects name into
 // objects of the world, collecting error lines as it goes (see
-// scene_loader.h for the formats). Level files are built in level_file.cpp.
+// scene_loader.h for the formats). Level files are built in level_file.cpp,
+// UI files in ui_file.cpp.
 
 #include <deque>
 #include <filesystem>
@@ -34,6 +35,9 @@ class SceneBuilder {
 
   SceneLoadResult result;
 
+  // Deeper than any scene needs, shallow enough for every walk of the tree.
+  static constexpr int kMaxObjectDepth = 64;
+
   void error(const std::string& where, const std::string& what);
   void buildScene(const json& doc, const std::string& file);
 
@@ -46,6 +50,11 @@ class SceneBuilder {
     GameObject* holder;
     bool inTemplate;
     std::string where;
+  };
+  // A short name a use of a template sets instead of "Child/Path/Class.field" (UI files).
+  struct TemplateParameter {
+    std::vector<std::string> targets;  // "Class.field" or "Child/Path/Class.field"
+    const json* byDefault = nullptr;   // set on every use that does not give it
   };
   // Where a template was written, so that another template can be made of it.
   struct TemplateSource {
@@ -80,6 +89,8 @@ class SceneBuilder {
   void buildLevel(GameObject& level, const std::string& name, const std::string& from);
   void placeUnit(GameObject& level, const json& entry, const std::string& file, const std::string& entryName);
   void applySettings(GameObject& unit, const json& set, const std::string& where);
+  // One "Class.field" or "Child/Path/Class.field" of a copy; `at` names it in messages.
+  void applySetting(GameObject& unit, const std::string& key, const json& value, const std::string& at);
   void setPath(GameObject& unit, Transform& level, const json& path, bool onGround, float lift,
                const std::string& where);
   void scatterRule(GameObject& level, const json& rule, const std::string& file,
@@ -92,6 +103,14 @@ class SceneBuilder {
                const std::string& file);
   const Terrain* terrain(const GameObject& level);
 
+  // ---- UI files (ui_file.cpp) -----------------------------------------------
+  // A template's "parameters": read, and checked against what the template holds.
+  void readParameters(GameObject& tpl, const json& params, const std::string& where);
+  void buildUiFiles(GameObject& parent, const json& names, const std::string& from);
+  void buildUiFile(GameObject& parent, const std::string& name, const std::string& from);
+  void placeUiEntry(GameObject& parent, const json& entry, const std::string& file,
+                    const std::string& entryName);
+
   World& world_;
   const ComponentRegistry& registry_;
   std::filesystem::path contentDir_;
@@ -101,7 +120,9 @@ class SceneBuilder {
   std::set<std::string> templatesBeingCopied_;  // a template made of itself is an error, not a loop
   std::set<std::string> includedFiles_;         // each template file once a load
   std::set<std::string> levelFiles_;            // a level file included twice is an error
-  std::deque<json> documents_;                  // the parsed files the template sources point into
+  std::set<std::string> uiFiles_;               // and so is a UI file
+  std::map<std::string, std::map<std::string, TemplateParameter>> parameters_;  // by template name
+  std::deque<json> documents_;  // the parsed files the template sources point into
   std::map<const GameObject*, std::vector<std::vector<Vector3>>> levelPaths_;  // keep-out "paths"
   std::map<const GameObject*, std::map<std::string, int>> nameCounters_;
   int depth_ = 1;  // of the object being built

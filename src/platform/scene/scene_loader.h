@@ -18,7 +18,9 @@
 //     "components": [ { "type": "Class", "enabled": true, "object": "Child/Path",
 //                       "fields": { "Name": VALUE, ... } } ],
 //     "children": [ OBJECT, ... ],
-//     "level": "levels/level1.json"                   // a level file built under this object
+//     "level": "levels/level1.json",                  // a level file built under this object
+//     "ui": ["ui/menu_main.json", ...],               // UI files built under it, in order
+//     "parameters": { "caption": "Caption/Text.text" } // a template's short names (UI files)
 //   }
 //
 // In a copy, a listed component of a class the copy has once sets that one,
@@ -64,6 +66,28 @@
 //       "ground": true, "altitude": [low, high]        // only where the terrain is that high
 //     } ]
 //   }
+//
+// UI files: JSON under content/ui/, a canvas's panels one entry a line (see
+// docs/ui-files.md), each entry a copy of a template:
+//
+//   {
+//     "include": ["templates/mission_ui.json"],
+//     "entries": [ {
+//       "place": "MissionButton", "name": "6",          // default name: the template's and a number
+//       "anchor": [1, 1], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "at": [x, y], "size": [w, h],
+//       "caption": "II",                               // any parameter the template declares
+//       "set": { "Caption/Text.fontSize": 30 },         // as in level files
+//       "components": [ COMPONENT, ... ],               // set the class it has once, else add
+//       "active": false,
+//       "children": [ ENTRY, ... ]
+//     } ]
+//   }
+//
+// A template's parameter is "Child/Path/Class.field", a list of them (all
+// set to the value), or {"sets": ..., "default": VALUE} with a value every
+// use gets unless it gives its own (a reference there is a scene path). A
+// parameter may take a rectangle key's name ("size" for a button and its
+// caption); a template made of another has the other's parameters too.
 //
 // "set" reaches only components the copy has. A scatter is the same for the
 // same rule and seed on every machine; a rule that cannot place its count
