@@ -110,15 +110,17 @@ void PadNavigator::update(World& world, bool active, bool ring) {
     for (const Entry& e : list) flight_.emplace_back(*e.button);
   } else {
     std::erase_if(flight_, [&](const Ref<Button>& b) { return !holds(list, b.get()); });
-    Button* first = nullptr;  // the first to come since the last update: a panel has opened
-    Button* any = nullptr;    // the screen's first
+    // The first to come since the last update (a panel has opened), and the screen's first;
+    // a button marked as its screen's first choice before either.
+    Button *first = nullptr, *any = nullptr;
+    bool firstMarked = false, anyMarked = false;
     for (const Entry& e : list) {
       if (among(flight_, e.button)) continue;
-      if (!any) any = e.button;
-      if (!among(known_, e.button)) {
-        first = e.button;
-        break;
-      }
+      const FirstChoice* mark = e.button->gameObject().getComponent<FirstChoice>();
+      const bool marked = mark && mark->enabled();
+      if (!any || (marked && !anyMarked)) any = e.button, anyMarked = marked;
+      if (!among(known_, e.button) && (!first || (marked && !firstMarked)))
+        first = e.button, firstMarked = marked;
     }
     Button* next = holds(list, now) ? now : nullptr;
     // A panel over the chosen one has closed: back to it.

@@ -6,8 +6,8 @@
 // centre would not reach (another button lies over it there) is passed over.
 //
 // Every screen opens with a button chosen (update()): when buttons appear (a
-// panel opens), the first of them in the screen's own order is chosen, so the
-// first Enter or A picks it. A panel opened over the chosen button (a
+// panel opens), the first of them in the screen's own order is chosen (or
+// one marked FirstChoice), so the first Enter or A picks it. A panel opened over the chosen button (a
 // message) gives it back when it closes; a screen that replaces another opens
 // at its own first button. The HUD's buttons seen in flight are never chosen
 // by themselves (the arrows still reach them): when the flight stops, the

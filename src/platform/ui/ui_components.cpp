@@ -10,6 +10,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/stack_layout.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kestrel {
@@ -25,6 +26,7 @@ void registerUiComponents(ComponentRegistry& registry) {
   registry.add<ControlsHelp>();
   registry.add<ClickNote>();
   registry.add<StackLayout>();
+  registry.add<FirstChoice>();
 }
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 // navigator) sets it; the retained UI's draw list adds the ring over
 // everything else of its canvas.
 
+#include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world_service.h"
 #include "platform/math/color.h"
@@ -12,6 +13,14 @@
 namespace kestrel {
 
 class Button;
+
+// On a button: the one its screen opens with, rather than the screen's first
+// (the hangar's Select before its arrows).
+class FirstChoice : public Component {
+  KESTREL_COMPONENT(FirstChoice)
+ public:
+  static void describe(TypeBuilder<FirstChoice>&) {}
+};
 
 class UiFocus : public WorldService {
  public:

@@ -116,6 +116,20 @@ TEST_F(KeyboardNavigationTest, EveryPanelOpensWithItsFirstButtonChosenSoTheFirst
   }
 }
 
+TEST_F(KeyboardNavigationTest, AButtonMarkedAsFirstChoiceIsChosenOverTheScreensFirst) {
+  bottom->gameObject().addComponent<FirstChoice>();
+  flying(false);
+  EXPECT_TRUE(hovered(bottom));
+  press(SDLK_RETURN);
+  EXPECT_EQ(clicks().names, std::vector<std::string>{"Bottom"});
+  bottom->gameObject().getComponent<FirstChoice>()->setEnabled(false);  // the mark switched off
+  for (Button* b : {top, middle, bottom}) b->gameObject().setActive(false);
+  flying(false);
+  for (Button* b : {top, middle, bottom}) b->gameObject().setActive(true);
+  flying(false);
+  EXPECT_TRUE(hovered(top));
+}
+
 TEST_F(KeyboardNavigationTest, TheChosenButtonWearsARingOutsideFlightAndNotForTouch) {
   // The ring's bars around the middle button: four, none over the button itself, and around it all.
   auto ringQuads = [&] {
