@@ -234,7 +234,10 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     }
     // The game starts where the build does: the boot scene, which opens the
     // menu. The benchmark's flight starts in the mission.
-    world.loadSceneNow(o.scene ? *o.scene : o.bench > 0 ? kMissionScene : kBootScene);
+    world.loadSceneNow(replaying     ? replay.scene
+                       : o.scene     ? *o.scene
+                       : o.bench > 0 ? kMissionScene
+                                     : kBootScene);
     SaveNotice saveNotice;
     SaveNoticeView saveNoticeView(world);
     AdView adView(world);

@@ -315,8 +315,12 @@ std::string replayText(const Replay& r) {
   }
   line("outcome " + (r.outcome.empty() ? std::string("quit") : r.outcome));
   line("summary " + r.summary);
-  line(std::string(kCheck) + hex(fnv1a(s)));
-  return s;
+  return withCheckLine(std::move(s));
+}
+
+std::string withCheckLine(std::string body) {
+  body += std::string(kCheck) + hex(fnv1a(body)) + "\n";
+  return body;
 }
 
 bool parseReplay(std::string_view text, const std::string& fileName, Replay& out, std::string& error) {

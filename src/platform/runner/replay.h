@@ -67,6 +67,9 @@ bool loadReplay(const std::filesystem::path& file, Replay& out, std::string& err
 // Only the header and the ending (no frames), for lists of replays; same refusals.
 bool loadReplayHeader(const std::filesystem::path& file, Replay& out, std::string& error);
 
+// `body` (every line but the last) with its check line after it.
+std::string withCheckLine(std::string body);
+
 // One event as its frame line has it after "@N ".
 std::string replayEventText(const ReplayEvent& event);
 

@@ -1,0 +1,118 @@
+// A mission played in the real window game on the real clock, then its
+// replay played by kestrel-sim and by the window game: both must end with the
+// summary line the recording ended with. Damaged and foreign replays are refused.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrel_process.h"
+#include "support/temp_dir.h"
+
+namespace kestrel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  int exitCode = -1;
+  std::string out;  // standard output
+};
+
+// Runs a shell command line, standard output kept (paths here hold no spaces).
+Output capture(const std::string& command) {
+  Output o;
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return o;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) o.out.append(buf, n);
+  const int status = pclose(p);
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+std::string lastLineStarting(const std::string& text, const std::string& prefix) {
+  std::string found;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t nl = text.find('\n', at);
+    const std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    if (line.rfind(prefix, 0) == 0) found = line.substr(prefix.size());
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  return found;
+}
+
+std::vector<fs::path> replaysIn(const fs::path& dir) {
+  std::vector<fs::path> out;
+  if (fs::exists(dir))
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(KestrelReplay, AMissionPlayedInTheWindowReplaysToItsSummaryInBothProgramsAndABadReplayIsRefused) {
+  NEEDS_A_WINDOW();
+  test::TempDir dir("kestrel-replay");
+  const fs::path data = dir / "data", replays = data / "replays";
+  // Twenty older replays already there: the new one makes twenty-one, and the oldest goes.
+  fs::create_directories(replays);
+  for (int i = 0; i < 20; ++i)
+    test::writeFile(replays / ("2000-01-01_00-00-" + std::to_string(10 + i) + ".replay"), "x");
+  test::writeFile(dir / "fly.script",
+                  "@5 click 1\n@10 key space down\n@40 button MachineGun down\n@60 key w down\n"
+                  "@100 key space up\n@120 key q down\n@150 key q up\n@200 button MachineGun up\n");
+  const Result played =
+      runKestrel({"--data-dir", data.string(), "--scene", "2", "--level", "1", "--heli", "0", "--input",
+                  (dir / "fly.script").string(), "--frames", "240", "--width", "320", "--height", "240"});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  const std::vector<fs::path> kept = replaysIn(replays);
+  ASSERT_EQ(kept.size(), 20u);
+  EXPECT_EQ(kept.front().filename(), "2000-01-01_00-00-11.replay");
+  const fs::path file = kept.back();
+  const std::string text = test::readFile(file).value_or("");
+  const std::string summary = lastLineStarting(text, "summary ");
+  ASSERT_NE(summary.find("\"frames\":240,"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"state\":\"GamePlay\""), std::string::npos) << summary;
+  EXPECT_EQ(lastLineStarting(text, "outcome "), "quit");
+
+  const std::string sim = std::string(KESTREL_SIM) + " --data-dir " + (dir / "sim").string() + " --replay ";
+  const Output headless = capture(sim + file.string());
+  EXPECT_EQ(headless.exitCode, 0);
+  EXPECT_EQ(headless.out, summary + "\n");
+
+  const std::string window = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + KESTREL_APP +
+                             " --data-dir " + (dir / "again").string() + " --replay ";
+  const Output shown = capture(window + file.string() + " 2>/dev/null");
+  EXPECT_EQ(shown.exitCode, 0);
+  EXPECT_EQ(shown.out, summary + "\n");
+  // Watching a replay neither records it again nor touches the player's progress.
+  EXPECT_TRUE(replaysIn(dir / "again" / "replays").empty());
+  EXPECT_FALSE(fs::exists(dir / "again" / "prefs.json"));
+
+  struct Bad {
+    const char* name;
+    std::string from, to, message;
+  } bad[] = {{"damaged.replay", "@7 dt 0.", "@7 dt 1.", "damaged"},
+             {"foreign.replay", "version " KESTREL_VERSION, "version 0.0.1", "recorded by Kestrel 0.0.1"}};
+  for (const Bad& b : bad) {
+    std::string t = text;
+    ASSERT_NE(t.find(b.from), std::string::npos) << b.name;
+    t.replace(t.find(b.from), b.from.size(), b.to);
+    test::writeFile(dir / b.name, t);
+    const std::string path = (dir / b.name).string();
+    const Output h = capture(sim + path + " 2>&1");
+    EXPECT_EQ(h.exitCode, 2) << b.name;
+    EXPECT_NE(h.out.find(path + ": " + b.message), std::string::npos) << h.out;
+    const Result w = runKestrel({"--data-dir", (dir / "again").string(), "--replay", path});
+    EXPECT_EQ(w.exitCode, 2) << b.name;
+    EXPECT_NE(w.err.find(path + ": " + b.message), std::string::npos) << w.err;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::app
