@@ -165,6 +165,49 @@ TEST_F(UiFileTest, ABadEntryIsNamedWithItsFileAndTheRestIsBuilt) {
   }
 }
 
+TEST_F(UiFileTest, AUiFileThatIsMissingBrokenOrBuiltTwiceIsNamed) {
+  write("ui/list.json", R"({"entries": {"place": "Plain"}})");
+  write("ui/odd.json",
+        R"({"include": ["templates/ui.json"], "panels": [], "entries": [{"place": "Plain", "name": "P"}]})");
+  write("ui/good.json",
+        R"({"include": ["templates/ui.json"], "entries": [{"place": "Plain", "name": "Kept"}]})");
+  write("ui/text.json", R"("entries")");
+  struct Case {
+    const char* object;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"name": "Canvas", "ui": "ui/none.json"})", R"(scene.json: Canvas: ui: "ui/none.json")"},
+      {R"({"name": "Canvas", "ui": "ui/text.json"})", R"(ui/text.json: a UI file holds a JSON object)"},
+      {R"({"name": "Canvas", "ui": "ui/list.json"})", R"(ui/list.json: entries: expected an array)"},
+      {R"({"name": "Canvas", "ui": "ui/odd.json"})",
+       R"(ui/odd.json: unknown key "panels"; a UI file has include and entries)"},
+      {R"({"name": "Canvas", "ui": ["ui/good.json", "ui/good.json"]})",
+       R"(scene.json: Canvas: ui: "ui/good.json" is already built in this scene)"},
+      {R"({"name": "Canvas", "ui": 3})",
+       R"(scene.json: Canvas: ui: expected a UI file name or a list of them, got 3)"},
+      {R"({"name": "Canvas", "parameters": {"p": "UIRect.size"}})",
+       R"(scene.json: Canvas: parameters: only a template (not a part of one) has parameters)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    World w;
+    const SceneLoadResult r = loader.loadText(
+        w, std::string(R"({"objects": [)") + c.object + R"(, {"name": "Other", "ui": "ui/odd.json"}]})",
+        "scene.json");
+    EXPECT_FALSE(r.ok);
+    bool named = false;
+    for (const std::string& e : r.errors) named |= e.find(c.message) != std::string::npos;
+    EXPECT_TRUE(named) << (r.errors.empty() ? "(no error)" : r.errors.front());
+    EXPECT_NE(w.findByPath("Other"), nullptr);
+  }
+  // The good file's entry was built the first time.
+  World w;
+  loader.loadText(w, R"({"objects": [{"name": "Canvas", "ui": ["ui/good.json", "ui/good.json"]}]})",
+                  "scene.json");
+  EXPECT_NE(w.findByPath("Canvas/Kept"), nullptr);
+}
+
 TEST_F(UiFileTest, AParameterMustSetSomethingTheTemplateHas) {
   struct Case {
     const char* parameter;
