@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <algorithm>
+
 #include "platform/runner/option_scan.h"
 
 namespace kestrel::app {
@@ -22,6 +24,8 @@ const char* usage() {
          "                     it plays to DATA/replays/, the newest 20 kept) with its own\n"
          "                     seed, start, frame times and input; Escape ends it. Prints the\n"
          "                     run's summary line at its end, as kestrel-sim --replay does\n"
+         "  --from-menu        with --replay: the game starts again when the replay ends (the\n"
+         "                     menu's list of replays asks for this)\n"
          "  --ui-layout FILE   with --screenshot: also writes where each UI quad and text of\n"
          "                     that frame lies on screen, as JSON lines (for layout tests)\n"
          "  --bench N          flies a fixed route for N frames at 1280x720, no vsync, fixed\n"
@@ -36,11 +40,12 @@ const char* usage() {
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
   bool sawFrames = false;
   std::string replayWith;  // the first option a replay brings itself
-  OptionScan scan(args,
-                  {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync", "--verbose"},
-                  {"--data-dir", "--scene", "--level", "--heli", "--seed", "--input", "--width", "--height",
-                   "--screenshot", "--frames", "--bench", "--ui-layout", "--replay"},
-                  error);
+  OptionScan scan(
+      args,
+      {"--help", "-h", "--version", "--windowed", "--fullscreen", "--no-vsync", "--verbose", "--from-menu"},
+      {"--data-dir", "--scene", "--level", "--heli", "--seed", "--input", "--width", "--height",
+       "--screenshot", "--frames", "--bench", "--ui-layout", "--replay"},
+      error);
   while (scan.next()) {
     const std::string& name = scan.name();
     const std::string& value = scan.value();
@@ -62,6 +67,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (name == "--verbose") {
       o.verbose = true;
+      continue;
+    }
+    if (name == "--from-menu") {
+      o.fromMenu = true;
       continue;
     }
     auto bad = [&](const char* what) { return scan.bad(what); };
@@ -121,8 +130,30 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--screenshot and --bench cannot be combined";
     return false;
   }
+  if (o.fromMenu && o.replay.empty()) {
+    error = "--from-menu goes with --replay";
+    return false;
+  }
   if (!o.screenshot.empty() && !sawFrames) o.frames = 1;
   return true;
+}
+
+std::vector<std::string> windowArgs(const std::vector<std::string>& args) {
+  static const std::vector<std::string_view> flags = {"--windowed", "--fullscreen", "--no-vsync",
+                                                      "--verbose"};
+  static const std::vector<std::string_view> valued = {"--data-dir", "--width", "--height"};
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const std::string_view name = a.substr(0, a.find('='));
+    if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
+      out.push_back(args[i]);
+    } else if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
+      out.push_back(args[i]);
+      if (name == a && i + 1 < args.size()) out.push_back(args[++i]);
+    }
+  }
+  return out;
 }
 
 }  // namespace kestrel::app

@@ -23,6 +23,7 @@ struct Options {
   std::string screenshot;  // PNG of the last of `frames` frames on a fixed clock
   int frames = 0;          // quit after this many frames (0: when asked); with a screenshot, its frame
   std::string replay;      // a recorded mission to play back instead of the player's input
+  bool fromMenu = false;   // with --replay: the menu's list asked for it; the game starts again after it
   std::string uiLayout;    // with a screenshot: the UI's drawn rectangles as JSON lines
   int bench = 0;           // frames of the benchmark flight; 0 for none
   bool verbose = false;    // every log line on standard error, not only errors
@@ -33,5 +34,7 @@ struct Options {
 // False with a message naming the bad argument.
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 const char* usage();
+// Of `args`, those about the window and the data folder (kept when the game starts itself again).
+std::vector<std::string> windowArgs(const std::vector<std::string>& args);
 
 }  // namespace kestrel::app

@@ -12,6 +12,7 @@
 #include "menu/bindings_panel.h"
 #include "menu/hangar_stats.h"
 #include "menu/main_menu_manager.h"
+#include "menu/replay_list.h"
 #include "menu/settings_panel.h"
 #include "mission/battle_area.h"
 #include "mission/combat_sounds.h"
@@ -44,6 +45,7 @@ void registerGameComponents(ComponentRegistry& registry) {
   registerHangarStats(registry);
   registerSettingsPanel(registry);
   registerBindingsPanel(registry);
+  registerReplayList(registry);
   registerWeaponsComponents(registry);
   registerEnemyComponents(registry);
   // The enemies' flight, aiming and projectiles.

@@ -1,0 +1,127 @@
+#include "menu/replay_list.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/runner/replay.h"
+#include "platform/runner/replay_request.h"
+#include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kestrel {
+namespace {
+
+constexpr const char* kRowPrefix = "Replay";
+
+std::string outcomeWords(const std::string& outcome) {
+  if (outcome == "GameComplete") return "won";
+  if (outcome == "GameFail") return "lost";
+  if (outcome == "left") return "left early";
+  if (outcome == "quit") return "game closed";
+  return outcome;
+}
+
+}  // namespace
+
+void ReplayList::describe(TypeBuilder<ReplayList>& b) {
+  KESTREL_FIELD(b, shown).atLeast(0);
+  KESTREL_FIELD(b, rowHeight).above(0);
+  KESTREL_FIELD(b, rowGap).atLeast(0);
+  KESTREL_FIELD(b, fontSize).above(0);
+  KESTREL_FIELD(b, rowColor);
+  KESTREL_FIELD(b, badRowColor);
+  KESTREL_FIELD(b, emptyNote);
+  KESTREL_METHOD(b, OnButtonClick);
+}
+
+std::vector<ReplayList::Entry> ReplayList::newest(const std::filesystem::path& folder, int count) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  if (!folder.empty())
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().extension() == ".replay") files.push_back(e.path());
+  // Their names begin with the date and time they were played.
+  std::sort(files.rbegin(), files.rend());
+  if (static_cast<int>(files.size()) > count) files.resize(static_cast<size_t>(std::max(0, count)));
+  std::vector<Entry> out;
+  for (const auto& f : files) {
+    Entry e;
+    e.file = f;
+    Replay r;
+    std::string error;
+    if (loadReplayHeader(f, r, error)) {
+      e.playable = true;
+      e.caption = r.date.substr(0, 16) + "   Level " + std::to_string(r.missionLevel) + "   Helicopter " +
+                  std::to_string(r.missionHeli + 1) + "   " + outcomeWords(r.outcome);
+    } else {
+      // The message names the file first; the row has room for the name and the fault.
+      const std::string full = f.string() + ": ";
+      const std::string why = error.rfind(full, 0) == 0 ? error.substr(full.size()) : error;
+      e.caption = f.filename().string() + ": " + why.substr(0, why.find(" ("));
+      Log::normal("replays: " + error);
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// Built when first started (its fields set by then) and again each time it shows.
+void ReplayList::Start() {
+  started_ = true;
+  build();
+}
+
+void ReplayList::OnEnable() {
+  if (started_) build();
+}
+
+void ReplayList::build() {
+  for (const Ref<GameObject>& r : rows_)
+    if (GameObject* g = r.get()) world().destroy(*g);
+  rows_.clear();
+  const std::filesystem::path data = PreferenceStore::current().filePath().parent_path();
+  entries_ = newest(data.empty() ? data : data / "replays", shown);
+  if (GameObject* note = emptyNote.get()) note->setActive(entries_.empty());
+  World::CreationBatch batch(world());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    GameObject& row = world().createObject(kRowPrefix + std::to_string(i + 1), &gameObject().transform());
+    UIRect& r = row.addComponent<UIRect>();
+    r.setAnchors({0, 1}, {1, 1});
+    r.pivot = {0.5f, 1};
+    r.size = {0, rowHeight};
+    r.localPosition = {0, -static_cast<float>(i) * (rowHeight + rowGap)};
+    row.addComponent<Panel>().color = e.playable ? rowColor : badRowColor;
+    Button& b = row.addComponent<Button>();
+    b.target = &gameObject();
+    b.interactable = e.playable;
+    b.normalColor = {0.82f, 0.82f, 0.82f, 1};
+    b.highlightedColor = Color::white();
+    GameObject& caption = world().createObject("Caption", &row.transform());
+    caption.addComponent<UIRect>().stretch(8);
+    Text& t = caption.addComponent<Text>();
+    t.text = e.caption;
+    t.fontSize = fontSize;
+    t.color = Color::white();
+    t.alignment = TextAlignment::MiddleLeft;
+    rows_.emplace_back(&row);
+  }
+}
+
+void ReplayList::OnButtonClick(const std::string& name) {
+  if (name.rfind(kRowPrefix, 0) != 0) return;
+  const size_t index = static_cast<size_t>(std::atoi(name.c_str() + 6)) - 1;
+  if (index >= entries_.size() || !entries_[index].playable) return;
+  // The front end plays it in a fresh run, as it was recorded from one.
+  ReplayRequest::set(entries_[index].file);
+  world().quit();
+}
+
+void registerReplayList(ComponentRegistry& registry) { registry.add<ReplayList>(); }
+
+}  // namespace kestrel

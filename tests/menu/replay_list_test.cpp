@@ -1,0 +1,100 @@
+// The menu's list of recorded replays, in a scene made here over a data
+// folder of files written here: the newest first, a damaged one shown as
+// such, and a click that asks the front end to play the one clicked.
+
+#include "menu/replay_list.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/prefs/preference_store.h"
+#include "platform/runner/replay.h"
+#include "platform/runner/replay_request.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_rect.h"
+#include "support/temp_dir.h"
+#include "support/world_fixture.h"
+
+namespace kestrel::test {
+namespace {
+
+std::string replayOf(const std::string& date, int level, int heli, const std::string& outcome) {
+  Replay r;
+  r.version = KESTREL_VERSION;
+  r.date = date;
+  r.missionLevel = level;
+  r.missionHeli = heli;
+  r.frames.push_back({0.02f, {}, {}});
+  r.outcome = outcome;
+  r.summary = "{}";
+  return replayText(r);
+}
+
+class ReplayListTest : public WorldTest {
+ protected:
+  ReplayListTest() : store(dir.path()) { PreferenceStore::setCurrent(&store); }
+  ~ReplayListTest() override {
+    PreferenceStore::setCurrent(nullptr);
+    ReplayRequest::take();
+  }
+
+  ReplayList& list() {
+    GameObject& root = world.createObject("Canvas");
+    root.addComponent<Canvas>();
+    GameObject& g = world.createObject("Replays", &root.transform());
+    g.addComponent<UIRect>().size = {900, 300};
+    ReplayList& l = g.addComponent<ReplayList>();
+    l.shown = 3;
+    step();
+    return l;
+  }
+  std::string caption(const std::string& row) {
+    GameObject* g = world.find(row);
+    return g ? g->transform().getChild(0).gameObject().getComponent<Text>()->text : "(no row)";
+  }
+
+  TempDir dir;
+  PreferenceStore store;
+};
+
+TEST_F(ReplayListTest, ListsTheNewestFirstWithTheirLevelHelicopterAndOutcome) {
+  const std::filesystem::path folder = dir.path() / "replays";
+  std::filesystem::create_directories(folder);
+  writeFile(folder / "2027-01-01_09-00-00.replay", replayOf("2027-01-01 09:00:00", 1, 0, "GameFail"));
+  writeFile(folder / "2027-01-02_10-00-00.replay", replayOf("2027-01-02 10:00:00", 2, 1, "GameComplete"));
+  std::string damaged = replayOf("2027-01-03 11:00:00", 3, 0, "quit");
+  damaged[damaged.size() / 2] ^= 1;
+  writeFile(folder / "2027-01-03_11-00-00.replay", damaged);
+  writeFile(folder / "2026-12-31_08-00-00.replay", replayOf("2026-12-31 08:00:00", 1, 0, "left"));  // the 4th
+  writeFile(folder / "notes.txt", "not a replay");
+
+  ReplayList& l = list();
+  ASSERT_EQ(l.entries().size(), 3u);
+  EXPECT_EQ(caption("Replay1"), "2027-01-03_11-00-00.replay: damaged");
+  EXPECT_EQ(caption("Replay2"), "2027-01-02 10:00   Level 2   Helicopter 2   won");
+  EXPECT_EQ(caption("Replay3"), "2027-01-01 09:00   Level 1   Helicopter 1   lost");
+  EXPECT_EQ(world.find("Replay4"), nullptr);
+  EXPECT_EQ(findClickableButton(world, "Replay1"), nullptr) << "a damaged replay cannot be played";
+
+  ASSERT_NE(findClickableButton(world, "Replay2"), nullptr);
+  findClickableButton(world, "Replay2")->click();
+  EXPECT_EQ(ReplayRequest::take(), folder / "2027-01-02_10-00-00.replay");
+  EXPECT_TRUE(world.quitRequested()) << "the front end plays it in a run of its own";
+}
+
+TEST_F(ReplayListTest, WithNoReplaysOnlyTheNoteShows) {
+  GameObject& note = world.createObject("NoReplays");
+  GameObject& root = world.createObject("Replays");
+  root.addComponent<UIRect>();
+  root.setActive(false);
+  ReplayList& l = root.addComponent<ReplayList>();
+  l.emptyNote = &note;
+  root.setActive(true);
+  step();
+  EXPECT_TRUE(l.entries().empty());
+  EXPECT_TRUE(note.activeSelf());
+  EXPECT_EQ(world.find("Replay1"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrel::test
