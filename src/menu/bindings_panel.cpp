@@ -7,6 +7,8 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/control_guide.h"
+#include "platform/input/input.h"
+#include "platform/input/keycode.h"
 #include "platform/input/rebinding.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/button.h"
@@ -77,7 +79,10 @@ void BindingsPanel::OnEnable() {
   refresh();
 }
 
-void BindingsPanel::OnDisable() { Rebinding::cancelCapture(); }
+void BindingsPanel::OnDisable() {
+  Rebinding::cancelCapture();
+  closeOnNextFrame_ = false;
+}
 
 BindingsPanel::Piece& BindingsPanel::piece(GameObject& g, Text& text, float fontScale) {
   Piece p;
@@ -227,6 +232,11 @@ void BindingsPanel::Update() {
     gameObject().setActive(false);
     return;
   }
+  // The back key leaves the page for the one it opened over, a frame late: the
+  // screen's own back key handling sees this frame with that page hidden and
+  // does nothing, whichever of the two updates first.
+  if (closeOnNextFrame_) return Close();
+  if (Input::getKeyUp(keycode::kEscape) && returnTo && !returnTo->activeSelf()) closeOnNextFrame_ = true;
   if (const float k = fittingScale(); std::abs(k - laidOutAt_) > 0.001f) layout(k);
   if (Rebinding::revision() != seenBindings_ || ControlGuide::revision() != seenLabels_) refresh();
 }
@@ -252,6 +262,7 @@ void BindingsPanel::OnButtonClick(const std::string& name) {
 }
 
 void BindingsPanel::Close() {
+  closeOnNextFrame_ = false;
   gameObject().setActive(false);
   if (returnTo) returnTo->setActive(true);
 }

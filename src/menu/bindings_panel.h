@@ -6,7 +6,8 @@
 // clicking one waits for the next key or controller button ("press a
 // key..."), Escape or B gives up. A row whose input also does another action
 // in some mode shows red with "also: ...". "BindingsReset" puts every
-// binding back to its default, "BindingsBack" closes the page.
+// binding back to its default; "BindingsBack", or the back key, closes the
+// page and shows `returnTo` again.
 //
 // The bindings themselves are the front end's (see platform/input/rebinding.h):
 // without one (the headless runner) the rows show no inputs.
@@ -69,6 +70,7 @@ class BindingsPanel : public Component {
   std::vector<Piece> pieces_;  // in the order layout() places them
   Ref<UIRect> box_;
   float laidOutAt_ = 0;
+  bool closeOnNextFrame_ = false;
   Ref<Text> status_;
   unsigned seenBindings_ = 0, seenLabels_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/core/transform.h"
 #include "platform/input/control_guide.h"
 #include "platform/input/input.h"
+#include "platform/input/keycode.h"
 #include "platform/input/rebinding.h"
 #include "platform/prefs/settings_store.h"
 #include "platform/ui/button.h"
@@ -135,6 +136,19 @@ TEST_F(BindingsPanelTest, ResetAndBack) {
   ASSERT_TRUE(button("BindingsBack").click());
   EXPECT_FALSE(panel->gameObject().activeSelf());
   EXPECT_TRUE(settingsPage->activeSelf());
+
+  open();
+  Input::beginFrame();
+  Input::setKey(keycode::kEscape, true);
+  step();
+  Input::beginFrame();
+  Input::setKey(keycode::kEscape, false);
+  step();
+  EXPECT_FALSE(settingsPage->activeSelf()) << "the back key's frame sees the page behind still hidden";
+  Input::beginFrame();
+  step();
+  EXPECT_FALSE(panel->gameObject().activeSelf());
+  EXPECT_TRUE(settingsPage->activeSelf()) << "the back key went back to it";
 }
 
 TEST_F(BindingsPanelTest, ThePageShrinksToFitAShortScreen) {
