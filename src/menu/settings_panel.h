@@ -34,8 +34,9 @@ class SettingsPanel : public Component {
   KESTREL_COMPONENT(SettingsPanel)
  public:
   std::string rowsFile = "ui/settings_rows.json";  // in the content folder
-  float tabHeight = 48;                            // reference pixels
-  float rowHeight = 48;
+  // Reference pixels; 56 keeps every control at least 40 pixels high on a 4:3 window.
+  float tabHeight = 56;
+  float rowHeight = 56;
   float rowGap = 6;
   float fontSize = 22;
   Ref<GameObject> veil;  // what Open shows and Close hides (the page with its veil); this object when not set
