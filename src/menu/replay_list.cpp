@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runner/replay.h"
 #include "platform/runner/replay_request.h"
@@ -36,6 +37,8 @@ void ReplayList::describe(TypeBuilder<ReplayList>& b) {
   KESTREL_FIELD(b, rowColor);
   KESTREL_FIELD(b, badRowColor);
   KESTREL_FIELD(b, emptyNote);
+  KESTREL_FIELD(b, panel);
+  KESTREL_FIELD(b, returnTo);
   KESTREL_METHOD(b, OnButtonClick);
 }
 
@@ -113,7 +116,18 @@ void ReplayList::build() {
   }
 }
 
+// After every Update, so the menu's own back key has seen a screen it does not know and left it.
+void ReplayList::LateUpdate() {
+  if (panel && panel->activeSelf() && Input::getKeyUp(keycode::kEscape)) open(false);
+}
+
+void ReplayList::open(bool on) {
+  if (GameObject* p = panel.get()) p->setActive(on);
+  if (GameObject* r = returnTo.get()) r->setActive(!on);
+}
+
 void ReplayList::OnButtonClick(const std::string& name) {
+  if (name == "Replays" || name == "ReplaysBack") return open(name == "Replays");
   if (name.rfind(kRowPrefix, 0) != 0) return;
   const size_t index = static_cast<size_t>(std::atoi(name.c_str() + 6)) - 1;
   if (index >= entries_.size() || !entries_[index].playable) return;

@@ -6,7 +6,9 @@
 // or another version's is a row that says so and cannot be clicked.
 //
 // Rows are named "Replay1" (the newest), "Replay2", ... so scripts can click
-// them; the object holding this component holds them, top to bottom.
+// them; the object holding this component holds them, top to bottom. Buttons
+// aimed at it named "Replays" and "ReplaysBack" open and close `panel` in
+// place of `returnTo` (the main menu); so does the back key while it shows.
 
 #include <filesystem>
 #include <string>
@@ -31,6 +33,8 @@ class ReplayList : public Component {
   Color rowColor{0.16f, 0.3f, 0.42f, 1};
   Color badRowColor{0.35f, 0.2f, 0.2f, 1};
   Ref<GameObject> emptyNote;  // shown while there is no replay to list
+  Ref<GameObject> panel;      // the list's screen
+  Ref<GameObject> returnTo;   // the screen it opens from
 
   struct Entry {
     std::filesystem::path file;
@@ -42,6 +46,7 @@ class ReplayList : public Component {
 
   void Start();
   void OnEnable();
+  void LateUpdate();
   void OnButtonClick(const std::string& name);
 
   const std::vector<Entry>& entries() const { return entries_; }
@@ -50,6 +55,7 @@ class ReplayList : public Component {
 
  private:
   void build();
+  void open(bool on);
 
   std::vector<Entry> entries_;
   std::vector<Ref<GameObject>> rows_;

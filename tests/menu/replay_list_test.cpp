@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/runner/replay.h"
 #include "platform/runner/replay_request.h"
@@ -32,8 +33,12 @@ std::string replayOf(const std::string& date, int level, int heli, const std::st
 
 class ReplayListTest : public WorldTest {
  protected:
-  ReplayListTest() : store(dir.path()) { PreferenceStore::setCurrent(&store); }
+  ReplayListTest() : store(dir.path()) {
+    PreferenceStore::setCurrent(&store);
+    Input::reset();
+  }
   ~ReplayListTest() override {
+    Input::reset();
     PreferenceStore::setCurrent(nullptr);
     ReplayRequest::take();
   }
@@ -94,6 +99,36 @@ TEST_F(ReplayListTest, WithNoReplaysOnlyTheNoteShows) {
   EXPECT_TRUE(l.entries().empty());
   EXPECT_TRUE(note.activeSelf());
   EXPECT_EQ(world.find("Replay1"), nullptr);
+}
+
+// The main menu's Replays button opens the list in its place; its Back button
+// and the back key (after the menu's own, which knows no such screen) close it.
+TEST_F(ReplayListTest, OpensInPlaceOfTheMainMenuAndClosesWithBackOrTheBackKey) {
+  GameObject& menu = world.createObject("MainMenuPanel");
+  GameObject& panel = world.createObject("ReplaysPanel");
+  GameObject& g = world.createObject("List", &panel.transform());
+  g.addComponent<UIRect>();
+  ReplayList& l = g.addComponent<ReplayList>();
+  l.panel = &panel;
+  l.returnTo = &menu;
+  panel.setActive(false);
+  step();
+  for (const char* closeBy : {"ReplaysBack", "back key"}) {
+    l.OnButtonClick("Replays");
+    step();
+    EXPECT_TRUE(panel.activeSelf()) << closeBy;
+    EXPECT_FALSE(menu.activeSelf()) << closeBy;
+    Input::beginFrame();
+    if (std::string(closeBy) == "back key") {
+      Input::setKey(keycode::kEscape, true);
+      Input::setKey(keycode::kEscape, false);
+    } else {
+      l.OnButtonClick(closeBy);
+    }
+    step();
+    EXPECT_FALSE(panel.activeSelf()) << closeBy;
+    EXPECT_TRUE(menu.activeSelf()) << closeBy;
+  }
 }
 
 }  // namespace
