@@ -153,6 +153,9 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     };
     if (!content.ok())
       return stop(1, "the content folder " + content.dir().string() + " has no usable scene list");
+    if (replaying)
+      if (std::string other = checkReplayContent(replay, o.replay, content.dir()); !other.empty())
+        return stop(2, other);
     // --level and --heli are the mission's own settings whenever it is entered
     // without the menu's choice, so they are checked whatever the first scene.
     if (launch.level != -1 || launch.heli != -1) {

@@ -123,6 +123,11 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     Log::error(error);
     return 2;
   }
+  if (replaying)
+    if (std::string other = checkReplayContent(replay, o.replay, Content::dir()); !other.empty()) {
+      Log::error(other);
+      return 2;
+    }
   if (o.bench > 0) {
     InputScript::parse(kBenchFlight, "bench flight", script, error);
   } else if (!o.input.empty() && !InputScript::load(o.input, script, error)) {
@@ -224,6 +229,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     if (!replaying && !fixedClock) {
       Replay start;
       start.version = KESTREL_VERSION;
+      start.content = contentFingerprint(Content::dir());
       start.seed = seed;
       start.scene = o.scene ? *o.scene : kBootScene;
       start.level = o.level;

@@ -1,5 +1,6 @@
 #include "platform/runner/replay.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -182,6 +183,8 @@ bool parse(std::string_view text, const std::string& file, Replay& out, bool fra
     if (key == "version" && w.size() == 2) {
       out.version = std::string(w[1]);
       sawVersion = true;
+    } else if (key == "content" && w.size() == 2) {
+      out.content = std::string(w[1]);
     } else if (key == "date") {
       out.date = std::string(restAfter(line, 1));
     } else if (key == "seed" && w.size() == 2) {
@@ -298,6 +301,7 @@ std::string replayText(const Replay& r) {
   line(std::string(kMagic));
   line("version " + r.version);
   line("date " + r.date);
+  if (!r.content.empty()) line("content " + r.content);
   line("seed " + std::to_string(r.seed));
   line("start " + std::to_string(r.scene) + " " + std::to_string(r.level) + " " + std::to_string(r.heli));
   line("screen " + std::to_string(r.width) + " " + std::to_string(r.height));
@@ -316,6 +320,31 @@ std::string replayText(const Replay& r) {
   line("outcome " + (r.outcome.empty() ? std::string("quit") : r.outcome));
   line("summary " + r.summary);
   return withCheckLine(std::move(s));
+}
+
+std::string contentFingerprint(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  uint64_t h = fnv1a("");
+  for (const auto& f : files) {
+    std::string bytes, why;
+    readRegularFile(f, kMaxContentFileBytes, bytes, why);
+    const std::string name = f.lexically_relative(dir).generic_string();
+    h = (h ^ fnv1a(name)) * 1099511628211ull;
+    h = (h ^ fnv1a(bytes)) * 1099511628211ull;
+  }
+  return hex(h);
+}
+
+std::string checkReplayContent(const Replay& r, const std::string& file, const std::filesystem::path& dir) {
+  if (r.content.empty() || r.content == contentFingerprint(dir)) return {};
+  return file +
+         ": recorded with other game content (a scene, level, template or sound changed since), so it "
+         "would not play as it went";
 }
 
 std::string withCheckLine(std::string body) {

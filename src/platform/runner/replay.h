@@ -41,6 +41,7 @@ struct ReplayFrame {
 struct Replay {
   std::string version;  // KESTREL_VERSION of the recording program
   std::string date;     // local time the run started, "YYYY-MM-DD HH:MM:SS"
+  std::string content;  // contentFingerprint of the content folder it was played with
   uint64_t seed = 0;
   int scene = 0;                     // first build index
   int level = -1, heli = -1;         // --level / --heli (-1: not given)
@@ -66,6 +67,13 @@ bool parseReplay(std::string_view text, const std::string& fileName, Replay& out
 bool loadReplay(const std::filesystem::path& file, Replay& out, std::string& error);
 // Only the header and the ending (no frames), for lists of replays; same refusals.
 bool loadReplayHeader(const std::filesystem::path& file, Replay& out, std::string& error);
+
+// Every file of the content folder (names and bytes) as one value: a replay
+// plays as recorded only on the same scenes, levels and templates.
+std::string contentFingerprint(const std::filesystem::path& dir);
+// Empty when `replay` was recorded with the content in `dir`, else why not (naming `file`).
+std::string checkReplayContent(const Replay& replay, const std::string& file,
+                               const std::filesystem::path& dir);
 
 // `body` (every line but the last) with its check line after it.
 std::string withCheckLine(std::string body);

@@ -137,6 +137,24 @@ TEST(ReplayFile, RefusesWhatItCannotPlayNamingTheFileAndTheFault) {
   }
 }
 
+TEST(ReplayFile, IsRefusedOnContentOtherThanItWasRecordedWith) {
+  test::TempDir content("replay-content");
+  std::filesystem::create_directories(content.path() / "levels");
+  test::writeFile(content.path() / "levels" / "level1.json", "{\"tanks\": 3}");
+  test::writeFile(content.path() / "scenes.json", "[]");
+  Replay r = sample();
+  r.content = contentFingerprint(content.path());
+  EXPECT_EQ(checkReplayContent(r, "t.replay", content.path()), "");
+  test::writeFile(content.path() / "levels" / "level1.json", "{\"tanks\": 4}");
+  EXPECT_EQ(checkReplayContent(r, "t.replay", content.path())
+                .rfind("t.replay: recorded with other game content", 0),
+            0u);
+  std::filesystem::rename(content.path() / "levels" / "level1.json",
+                          content.path() / "levels" / "level2.json");
+  test::writeFile(content.path() / "levels" / "level2.json", "{\"tanks\": 3}");
+  EXPECT_NE(checkReplayContent(r, "t.replay", content.path()), "") << "the same bytes under another name";
+}
+
 class ReplayRecording : public test::WorldTest {
  protected:
   ReplayRecording() { Input::reset(); }
