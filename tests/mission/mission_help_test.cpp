@@ -60,7 +60,7 @@ TEST_F(MissionHelpTest, OnATouchScreenTheBriefingNamesTheScenesOwnPads) {
   EXPECT_EQ(text(std::string(kBriefFly) + "/Header"), "HOW TO FLY (touch, BUTTONS)");
   EXPECT_EQ(text(std::string(kBriefFly) + "/Body"),
             "Take off: hold UP\nDescend: DOWN\nForward / back: FWD / BACK\nTurn: < YAW / YAW >\n"
-            "Sideways: tilt left / right");
+            "Sideways: tilt left / right\nAim higher / lower: tilt back / forward");
   EXPECT_EQ(text(std::string(kBriefFire) + "/Body"),
             "Hold GUN or BOMB, tap MISSILE 1 / 2 / 3\nPause: tap II at the top right\n"
             "BUTTONS mode: a control for each move");
@@ -85,12 +85,25 @@ TEST_F(MissionHelpTest, TheHelpFollowsTheDeviceAndTheModeFlown) {
   ASSERT_EQ(gm->CurrentGameState, State::GamePause);
   EXPECT_EQ(text(std::string(kPauseFly) + "/Header"), "HOW TO FLY (touch, JOYSTICK)");
   EXPECT_EQ(text(std::string(kPauseFly) + "/Body"),
-            "Take off: hold UP\nDescend: DOWN\nForward / back: stick up / down\nTurn: stick left / right");
+            "Take off: hold UP\nDescend: DOWN\nForward / back: stick up / down\nTurn: stick left / right\n"
+            "Aim higher / lower: tilt back / forward");
   Input::setDevice(InputDevice::KeyboardMouse);
   step();
   EXPECT_EQ(text(std::string(kPauseFly) + "/Header"), "HOW TO FLY (keyboard, JOYSTICK)");
   EXPECT_EQ(text(std::string(kPauseFly) + "/Body"), "Take off: hold Left Shift\nDescend: C")
       << "the key table's labels only: no stick keys in it";
+}
+
+TEST_F(MissionHelpTest, MouseSteeringHasALineWhileItIsOn) {
+  ControlGuide::set(InputDevice::KeyboardMouse, {{kAllModes, ControlAction::Climb, "Space"}});
+  enter();
+  const std::string body = std::string(kBriefFly) + "/Body";
+  EXPECT_EQ(text(body).find("mouse"), std::string::npos) << text(body);
+  // As the front end says it with mouse.steering on.
+  ControlGuide::set(InputDevice::KeyboardMouse, {{kAllModes, ControlAction::Climb, "Space"},
+                                                 {kAllModes, ControlAction::MouseSteering, "mouse"}});
+  step();
+  EXPECT_EQ(text(body), "Take off: hold Space\nTurn and aim: move the mouse");
 }
 
 TEST_F(MissionHelpTest, CalibrateSaysLevelSetForAMomentAndKeepsItsCaption) {
