@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menu/menu_fixture.h"
 #include "platform/core/screen.h"
 #include "platform/core/transform.h"
 #include "platform/input/control_guide.h"
@@ -168,6 +169,30 @@ TEST_F(BindingsPanelTest, ThePageShrinksToFitAShortScreen) {
     EXPECT_LE(last.y + last.height, box.y + box.height) << "the rows stay in the box";
   }
   Screen::setSize(1280, 720);
+}
+
+// In the menu scene as a player reaches it: Settings, its controls page, Bindings.
+TEST_F(MenuTest, TheMenusSettingsOpenTheBindingsPageAndGetItBack) {
+  SettingsStore settings(dir.path());
+  SettingsStore::setCurrent(&settings);
+  enterMenu();
+  click("7");
+  step();
+  click("page.controls");
+  step();
+  click("Bindings");
+  step();
+  EXPECT_TRUE(active("Canvas/BindingsPanel"));
+  EXPECT_FALSE(active("Canvas/SettingPanel")) << "the settings behind are hidden, their buttons out of reach";
+  EXPECT_FALSE(clickable("page.controls"));
+  click("bind.keyboard.Climb");
+  EXPECT_TRUE(Rebinding::capture());
+  pressBack();  // headless nothing takes it for the capture: the page closes, and the capture with it
+  step();
+  EXPECT_FALSE(active("Canvas/BindingsPanel"));
+  EXPECT_EQ(shownPanel(), "SettingPanel") << "the back key went back one page, not two";
+  EXPECT_FALSE(Rebinding::capture());
+  SettingsStore::setCurrent(nullptr);
 }
 
 }  // namespace
