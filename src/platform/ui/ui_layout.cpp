@@ -56,7 +56,7 @@ UiPlacement placeCanvas(const Canvas& canvas) {
 UiPlacement placeChild(const UiPlacement& parent, const GameObject& child) {
   const UIRect* r = child.getComponent<UIRect>();
   if (!r) return parent;
-  const float s = parent.scale;
+  float s = parent.scale;
   UiPlacement base = parent;
   if (r->fullScreen) {
     base = {};
@@ -69,6 +69,14 @@ UiPlacement placeChild(const UiPlacement& parent, const GameObject& child) {
   const float left = box.x + aMin.x * box.width, right = box.x + aMax.x * box.width;
   const float bottom = box.y + (1 - aMin.y) * box.height, top = box.y + (1 - aMax.y) * box.height;
   const float spanW = right - left, spanH = bottom - top;
+  if (r->fitInside && s > 0) {
+    // The scale at which its own size (beyond the anchors' span) fits the parent.
+    const float w = spanW + r->size.x * s, h = spanH + r->size.y * s;
+    float fit = 1;
+    if (w > box.width && r->size.x > 0) fit = std::min(fit, (box.width - spanW) / (r->size.x * s));
+    if (h > box.height && r->size.y > 0) fit = std::min(fit, (box.height - spanH) / (r->size.y * s));
+    s *= std::max(fit, 0.0f);
+  }
   // The pivot's point in the anchors' span, then moved by localPosition.
   const Vector2 from{left + r->pivot.x * spanW, bottom - r->pivot.y * spanH};
   const Vector2 pivot{from.x + r->localPosition.x * s, from.y - r->localPosition.y * s};

@@ -12,6 +12,7 @@ void UIRect::describe(TypeBuilder<UIRect>& b) {
   KESTREL_FIELD(b, localPosition);
   KESTREL_FIELD(b, rotation);
   KESTREL_FIELD(b, fullScreen);
+  KESTREL_FIELD(b, fitInside);
 }
 
 }  // namespace kestrel

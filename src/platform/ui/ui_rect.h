@@ -35,6 +35,9 @@ class UIRect : public Component {
   // Placed in the whole screen rather than its parent: veils and backdrops
   // that must reach under a phone's notch while the rest keeps to the safe area.
   bool fullScreen = false;
+  // Laid out smaller (it and everything in it) when it would not fit inside
+  // its parent: a dialog box stays whole on screen at a large HUD scale.
+  bool fitInside = false;
 
   void setAnchor(Vector2 point) { anchorMin = anchorMax = point; }
   void setAnchors(Vector2 min, Vector2 max) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/settings_store.h"
+#include "platform/ui/hit_test.h"
 #include "ui_fixture.h"
 
 namespace kestrel::test {
@@ -33,6 +34,31 @@ TEST_F(HudScaleTest, ScalesTheCanvasWithinItsRange) {
     EXPECT_NEAR(r.width, 200 * k.scale, 1e-3f);
     EXPECT_NEAR(r.x, 20 * k.scale, 1e-3f);
     EXPECT_NEAR(r.yMax(), 1440 - 20 * k.scale, 1e-3f);
+  }
+}
+
+TEST_F(HudScaleTest, ABoxThatWouldNotFitIsLaidOutSmaller) {
+  GameObject& root = canvas("Canvas");
+  GameObject& box = rect("Box", root, {1000, 600});
+  box.getComponent<UIRect>()->fitInside = true;
+  Button& back = button("Back", box, {200, 50}, {0, -250});
+  Screen::setSize(1280, 720);
+  const struct {
+    double setting;
+    float width, height;  // of the box on screen
+  } cases[] = {{1, 1000, 600}, {1.15, 1150, 690}, {1.5, 1200, 720}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.setting);
+    settings.setNumber("hud.scale", k.setting);
+    const Rect r = box.getComponent<UIRect>()->screenRect();
+    EXPECT_NEAR(r.width, k.width, 1e-2f);
+    EXPECT_NEAR(r.height, k.height, 1e-2f);
+    // Its contents shrink with it: the button stays inside it, and is hit where it is drawn.
+    const Rect b = back.gameObject().getComponent<UIRect>()->screenRect();
+    EXPECT_NEAR(b.width, 200 * k.width / 1000, 1e-2f);
+    EXPECT_GE(b.y, r.y);
+    EXPECT_LE(b.yMax(), r.yMax() + 1e-3f);
+    EXPECT_EQ(hitTest(world, {b.x + b.width / 2, b.y + b.height / 2}), &back);
   }
 }
 
