@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game/game_components.h"
-#include "mission/device_hud.h"
 #include "mission/game_manager.h"
 #include "platform/core/content.h"
 #include "platform/core/world.h"
@@ -42,13 +41,6 @@ GameContent::GameContent(World& world, const char* argv0)
   registerGameComponents(ComponentRegistry::global());
   GuiDrawList::of(world);
   ok_ = installSceneFiles(world, loader_);
-  // The play panel's device HUD, for a mission scene that has none of its own yet.
-  if (ok_)
-    world.setSceneBuilder([build = world.sceneBuilder()](World& w, int index) {
-      const bool built = build(w, index);
-      DeviceHud::attachTo(w);
-      return built;
-    });
 }
 
 std::optional<MissionChoices> GameContent::missionChoices(std::string& error) const {

@@ -43,16 +43,6 @@ void DeviceHud::describe(TypeBuilder<DeviceHud>& b) {
   KESTREL_FIELD(b, keyCapColor);
 }
 
-DeviceHud* DeviceHud::attachTo(World& world) {
-  if (DeviceHud* own = world.findObjectOfType<DeviceHud>()) return own;
-  GameManager* gm = world.findObjectOfType<GameManager>();
-  GameObject* panel = gm ? gm->GamePlayPanel.get() : nullptr;
-  if (!panel) return nullptr;
-  GameObject& o = world.createObject("DeviceHud", &panel->transform());
-  o.addComponent<UIRect>().stretch();
-  return &o.addComponent<DeviceHud>();
-}
-
 DeviceHud::Pin DeviceHud::pinFromSettings() {
   const std::string_view v = SettingsStore::current().choice("hud.touchControls");
   return v == "on" ? Pin::On : v == "off" ? Pin::Off : Pin::Auto;

@@ -54,9 +54,6 @@ class DeviceHud : public Component {
   // How much of the controls shows, 0 (faded) to 1.
   float shown() const { return shown_; }
   static Pin pinFromSettings();
-  // Puts one on the mission's play panel when the scene has none (the front
-  // ends call it after each scene load); returns it, or null outside the mission.
-  static DeviceHud* attachTo(World& world);
   // The hint for the fire button `name`, or null.
   GameObject* hintFor(const std::string& name) const;
 

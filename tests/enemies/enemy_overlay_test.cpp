@@ -8,10 +8,9 @@
 #include "mission/hud_piece.h"
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/gui_draw_list.h"
-#include "platform/ui/panel.h"
-#include "platform/ui/text.h"
 #include "unit_fixture.h"
 
 namespace kestrel::test {
@@ -142,6 +141,7 @@ TEST_F(OverlayTest, NothingOutOfPlayWithTheCameraOffOrOnceDestroyed) {
 }
 
 TEST_F(OverlayTest, AUnitBehindTheHudsControlsOrCountersDrawsNoOverlay) {
+  Input::setDevice(InputDevice::Touch);  // the on-screen controls show
   EnemyAIScript& u = unit(Enemy::Tank, kHeliAt + Vector3(0, -5, 50), 100);
   step();
   ASSERT_TRUE(drawnFor(u).bar);
@@ -168,12 +168,12 @@ TEST_F(OverlayTest, AUnitBehindTheHudsControlsOrCountersDrawsNoOverlay) {
     g->setActive(true);
     r.localPosition = authored;
   }
-  // Nor does a piece faded out to nothing (on-screen controls while the keyboard plays).
-  GameObject& gun = *world.findByPath("Canvas/GamePlayPanel/FireButtons/MachineGunBtn");
-  moveOver(gun, bar);
-  for (Panel* p : gun.getComponentsInChildren<Panel>()) p->color.a = 0;
-  for (Text* t : gun.getComponentsInChildren<Text>()) t->color.a = 0;
+  // Nor does a piece faded out (the on-screen controls a while after the keyboard took over).
+  moveOver(*world.findByPath("Canvas/GamePlayPanel/FireButtons/MachineGunBtn"), bar);
   step();
+  ASSERT_FALSE(drawnFor(u).bar);
+  Input::setDevice(InputDevice::KeyboardMouse);
+  run(5);
   EXPECT_TRUE(drawnFor(u).bar);
 }
 

@@ -24,8 +24,8 @@ class DeviceHudTest : public MissionTest {
     Input::setDevice(device);
     enter(1, heli);
     play();
-    hud = DeviceHud::attachTo(world);  // as the front ends do after the load
-    ASSERT_NE(hud, nullptr);
+    hud = world.findObjectOfType<DeviceHud>();
+    ASSERT_NE(hud, nullptr) << "the play panel has no DeviceHud";
     step();
     ASSERT_EQ(log.errors(), 0) << log.lines().back().text;
   }

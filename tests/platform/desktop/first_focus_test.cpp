@@ -34,7 +34,8 @@ class FirstFocusTest : public MissionTest {
                    720);
     step();
   }
-  // `panel` is up with its first reachable button (in the screen's order) chosen and highlighted.
+  // `panel` is up with its first reachable button (in the screen's order, one
+  // marked FirstChoice before the others) chosen and highlighted.
   Button* expectFocusedOn(const char* panel) {
     // Two frames: panels swap in the pass of delayed calls after the frame that asked for them.
     frame();
@@ -46,8 +47,9 @@ class FirstFocusTest : public MissionTest {
     for (Button* b : p->getComponentsInChildren<Button>()) {
       const Vector2 at = b->gameObject().getComponent<UIRect>()->screenRect().center();
       if (b->interactable && b->isActiveAndEnabled() && hitTest(world, at) == b) {
-        first = b;
-        break;
+        const bool marked = b->gameObject().getComponent<FirstChoice>();
+        if (!first || marked) first = b;
+        if (marked) break;
       }
     }
     EXPECT_NE(first, nullptr) << panel << " has no button to choose";
@@ -76,6 +78,9 @@ TEST_F(FirstFocusTest, TheMenusPanelsOpenWithTheirFirstButtonChosen) {
   EXPECT_TRUE(active("Canvas/GunSelectionPanel")) << "the first Enter on the main menu opens the hangar";
 
   enterClicks(expectFocusedOn("Canvas/GunSelectionPanel"));
+  EXPECT_TRUE(active("Canvas/LevelsPanel")) << "the hangar opens at SELECT, marked as its first choice";
+  expectFocusedOn("Canvas/LevelsPanel");
+  click("6");
   // A refused purchase: the message is chosen, and gives the choice back when it closes.
   Button* buy = nullptr;
   for (int i = 0; i < 4 && !buy; ++i) {
