@@ -246,7 +246,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
         world.frame(step);
         clock += step;
         // The window shows every ad, so one waits for the player's answer, which follows.
-        player.afterFrame(f, true);
+        player.afterFrame(f, world, true);
       } else {
         script.applyDue(f, trace.clock, world);
         if (o.botPilot) bot.beforeFrame(world, dt);

@@ -322,9 +322,10 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       script.applyDue(frame, gameClock, world);
       if (recording) recording->recorder().endInput(world, dt);
       world.frame(dt);
+      if (recording) recording->recorder().afterFrame();
       ++framesRun;
       gameClock += dt;
-      if (replaying) player.afterFrame(frame, false);
+      if (replaying) player.afterFrame(frame, world, false);
       if (recording) recording->afterFrame(world, gameClock, store, frontEndObjects());
       // Saves fail in the frame (the game's own flushes), on focus loss or at the scene load before it.
       saveNotice.update(store.failedSaves(), store.lastSaveError(), dt, focus.away());

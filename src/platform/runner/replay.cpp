@@ -90,8 +90,9 @@ class Reader {
 
 bool parseEvent(std::string_view rest, const std::string& file, int lineNo, ReplayEvent& e, bool& after,
                 std::string& error) {
+  after = rest.starts_with("after ");
+  if (after) rest.remove_prefix(6);
   auto w = words(rest);
-  after = false;
   auto fail = [&](const std::string& what) {
     error = file + ":" + std::to_string(lineNo) + ": " + what;
     return false;
@@ -315,7 +316,9 @@ std::string replayText(const Replay& r) {
     const std::string at = "@" + std::to_string(i + 1) + " ";
     line(at + "dt " + real(r.frames[i].dt));
     for (const ReplayEvent& e : r.frames[i].before) line(at + replayEventText(e));
-    for (const ReplayEvent& e : r.frames[i].after) line(at + replayEventText(e));
+    // The ad's answers say by their verb that they come after the frame; other actions say so.
+    for (const ReplayEvent& e : r.frames[i].after)
+      line(at + (e.kind == ReplayEvent::Kind::Ad ? "" : "after ") + replayEventText(e));
   }
   line("outcome " + (r.outcome.empty() ? std::string("quit") : r.outcome));
   line("summary " + r.summary);

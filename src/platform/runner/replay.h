@@ -35,7 +35,7 @@ struct ReplayEvent {
 struct ReplayFrame {
   float dt = 0;                     // seconds, exactly as the frame had it
   std::vector<ReplayEvent> before;  // applied before the frame runs, in order
-  std::vector<ReplayEvent> after;   // the ad answers, after it
+  std::vector<ReplayEvent> after;   // after it: input the frame changed, then the ad answers
 };
 
 struct Replay {

@@ -13,41 +13,46 @@
 
 namespace kestrel {
 
-float ReplayPlayer::beforeFrame(uint64_t frame, World& world) {
-  const ReplayFrame& f = replay_.frames.at(frame - 1);
-  for (const ReplayEvent& e : f.before) {
-    switch (e.kind) {
-      case ReplayEvent::Kind::Device: Input::setDevice(static_cast<InputDevice>(e.value)); break;
-      case ReplayEvent::Kind::Screen: Screen::setSize(e.value, e.height); break;
-      case ReplayEvent::Kind::Focus:
-        if (hooks_.focus) hooks_.focus(e.value != 0);
-        break;
-      case ReplayEvent::Kind::Ad: break;
-      case ReplayEvent::Kind::Input: {
-        const ScriptAction& a = e.action;
-        // What the input layer was given, as it was given: no on-screen rule
-        // stands between, since the recording saw its result already.
-        switch (a.kind) {
-          case ScriptAction::Kind::Button: Input::setButton(a.name, a.down); break;
-          case ScriptAction::Kind::Click:
-            applyScriptAction(a, world);
-            if (hooks_.click) hooks_.click();
-            break;
-          default: applyScriptAction(a, world); break;
-        }
-        break;
+void ReplayPlayer::apply(const ReplayEvent& e, World& world) {
+  switch (e.kind) {
+    case ReplayEvent::Kind::Device: Input::setDevice(static_cast<InputDevice>(e.value)); break;
+    case ReplayEvent::Kind::Screen: Screen::setSize(e.value, e.height); break;
+    case ReplayEvent::Kind::Focus:
+      if (hooks_.focus) hooks_.focus(e.value != 0);
+      break;
+    case ReplayEvent::Kind::Ad: break;
+    case ReplayEvent::Kind::Input: {
+      const ScriptAction& a = e.action;
+      // What the input layer was given, as it was given: no on-screen rule
+      // stands between, since the recording saw its result already.
+      switch (a.kind) {
+        case ScriptAction::Kind::Button: Input::setButton(a.name, a.down); break;
+        case ScriptAction::Kind::Click:
+          applyScriptAction(a, world);
+          if (hooks_.click) hooks_.click();
+          break;
+        default: applyScriptAction(a, world); break;
       }
+      break;
     }
   }
+}
+
+float ReplayPlayer::beforeFrame(uint64_t frame, World& world) {
+  const ReplayFrame& f = replay_.frames.at(frame - 1);
+  for (const ReplayEvent& e : f.before) apply(e, world);
   return f.dt;
 }
 
-void ReplayPlayer::afterFrame(uint64_t frame, bool present) {
+void ReplayPlayer::afterFrame(uint64_t frame, World& world, bool present) {
   const ReplayFrame& f = replay_.frames.at(frame - 1);
+  for (const ReplayEvent& e : f.after)
+    if (e.kind != ReplayEvent::Kind::Ad) apply(e, world);
   LocalAdScreen* screen = AdNetworks::localScreen();
   if (!screen) return;
   if (present) screen->setPresented(true);
   for (const ReplayEvent& e : f.after) {
+    if (e.kind != ReplayEvent::Kind::Ad) continue;
     if (e.answer == "close")
       screen->close();
     else if (e.answer == "through")

@@ -28,14 +28,17 @@ class ReplayPlayer {
   uint64_t frameCount() const { return replay_.frames.size(); }
   // Frame `frame` (from 1): applies what came before it and returns its time step.
   float beforeFrame(uint64_t frame, World& world);
-  // The ad answers after frame `frame`. `present`: mark the ads as shown first
-  // (the window's overlay does that itself).
-  void afterFrame(uint64_t frame, bool present);
+  // What came after frame `frame`: input the frame changed, then the ad
+  // answers. `present`: mark the ads as shown first (the window's overlay
+  // does that itself).
+  void afterFrame(uint64_t frame, World& world, bool present);
 
   // The replay's starting screen and settings, into the current stores (not saved).
   static void applyStart(const Replay& replay);
 
  private:
+  void apply(const ReplayEvent& e, World& world);
+
   const Replay& replay_;
   Hooks hooks_;
 };

@@ -58,17 +58,22 @@ void ReplayRecorder::captureStart(Replay& r) {
   }
 }
 
-void ReplayRecorder::beginInput(World& world) {
-  frames_.emplace_back();
-  Snapshot& s = before_;
-  s.keys.assign(kKeyCodes, false);
-  for (int c = 0; c < kKeyCodes; ++c) s.keys[c] = Input::getKey(c);
+void ReplayRecorder::take(Snapshot& s) {
+  s.keys.resize(kKeyCodes);
+  for (int c = 0; c < kKeyCodes; ++c)
+    s.keys[c] = {Input::getKey(c), Input::getKeyDown(c), Input::getKeyUp(c)};
   s.buttons.clear();
-  for (const std::string& n : Input::buttonNames()) s.buttons.emplace(n, Input::getButton(n));
+  for (const std::string& n : Input::buttonNames())
+    s.buttons.emplace(n, Held{Input::getButton(n), Input::getButtonDown(n), Input::getButtonUp(n)});
   s.axes.clear();
   for (const std::string& n : Input::axisNames()) s.axes.emplace(n, Input::getAxis(n));
   s.tilt = Input::acceleration();
   s.device = static_cast<int>(Input::device());
+}
+
+void ReplayRecorder::beginInput(World& world) {
+  frames_.emplace_back();
+  take(before_);
   clicks_.clear();
   for (Button* b : world.findObjectsOfType<Button>())
     if (!skipped(*b)) clicks_.emplace_back(b, b->clickCount());
@@ -97,27 +102,83 @@ void ReplayRecorder::noteAd(const char* answer) {
   frames_.back().after.push_back(std::move(e));
 }
 
+namespace {
+
 // Repeated writes of the same state are no edges in the input layer, so the
-// state before, the state after and the two edge flags say exactly which
-// writes happened: at most down-up-down or up-down-up.
+// state before, the state after and the edges made since say which writes
+// happened: at most down-up-down or up-down-up.
 template <class Emit>
-void ReplayRecorder::edges(bool was, bool now, bool downEdge, bool upEdge, Emit emit) {
+void writesBetween(bool was, bool now, bool newDown, bool newUp, Emit emit) {
   bool held = was;
   auto to = [&](bool down) {
     emit(down);
     held = down;
   };
-  if (downEdge && upEdge) {
+  if (newDown && newUp) {
     to(!was);
     to(was);
     if (now != held) to(now);
-  } else if (downEdge || upEdge) {
+  } else if (newDown || newUp || was != now) {
     to(now);
   }
 }
 
+ReplayEvent inputEvent(ScriptAction a) {
+  ReplayEvent e;
+  e.action = std::move(a);
+  return e;
+}
+
+}  // namespace
+
+void ReplayRecorder::changesSince(const Snapshot& from, std::vector<ReplayEvent>& out) {
+  Snapshot now;
+  take(now);
+  auto held = [&](const Held& was, const Held& is, ScriptAction a) {
+    writesBetween(was.held, is.held, is.down && !was.down, is.up && !was.up, [&](bool down) {
+      a.down = down;
+      out.push_back(inputEvent(a));
+    });
+  };
+  for (int c = 0; c < kKeyCodes; ++c) {
+    ScriptAction a{};
+    a.kind = ScriptAction::Kind::Key;
+    a.code = c;
+    held(from.keys[c], now.keys[c], a);
+  }
+  for (const auto& [n, is] : now.buttons) {
+    auto it = from.buttons.find(n);
+    ScriptAction a{};
+    a.kind = ScriptAction::Kind::Button;
+    a.name = n;
+    held(it != from.buttons.end() ? it->second : Held{}, is, a);
+  }
+  for (const auto& [n, value] : now.axes) {
+    auto it = from.axes.find(n);
+    if (value == (it != from.axes.end() ? it->second : 0.0f)) continue;
+    ScriptAction a{};
+    a.kind = ScriptAction::Kind::Axis;
+    a.name = n;
+    a.value = value;
+    out.push_back(inputEvent(a));
+  }
+  if (now.tilt.x != from.tilt.x || now.tilt.y != from.tilt.y || now.tilt.z != from.tilt.z) {
+    ScriptAction a{};
+    a.kind = ScriptAction::Kind::Tilt;
+    a.tilt = now.tilt;
+    out.push_back(inputEvent(a));
+  }
+  if (now.device != from.device) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Device;
+    e.value = now.device;
+    out.push_back(std::move(e));
+  }
+}
+
 void ReplayRecorder::endInput(World& world, float dt) {
-  frames_.back().dt = dt;
+  ReplayFrame& f = frames_.back();
+  f.dt = dt;
   // Clicks first: a click's handler reads the game's state, not the keys.
   for (const auto& [b, count] : clicks_) {
     if (!b->alive() || b->clickCount() == count) continue;
@@ -128,52 +189,20 @@ void ReplayRecorder::endInput(World& world, float dt) {
     ScriptAction a{};
     a.kind = ScriptAction::Kind::Click;
     a.name = name;
-    for (unsigned i = count; i < b->clickCount(); ++i) addInput(a);
+    for (unsigned i = count; i < b->clickCount(); ++i) add(inputEvent(a));
   }
-  for (int c = 0; c < kKeyCodes; ++c) {
-    edges(before_.keys[c], Input::getKey(c), Input::getKeyDown(c), Input::getKeyUp(c), [&](bool down) {
-      ScriptAction a{};
-      a.kind = ScriptAction::Kind::Key;
-      a.code = c;
-      a.down = down;
-      addInput(a);
-    });
-  }
-  for (const std::string& n : Input::buttonNames()) {
-    auto it = before_.buttons.find(n);
-    const bool was = it != before_.buttons.end() && it->second;
-    edges(was, Input::getButton(n), Input::getButtonDown(n), Input::getButtonUp(n), [&](bool down) {
-      ScriptAction a{};
-      a.kind = ScriptAction::Kind::Button;
-      a.name = n;
-      a.down = down;
-      addInput(a);
-    });
-  }
-  for (const std::string& n : Input::axisNames()) {
-    auto it = before_.axes.find(n);
-    const float was = it != before_.axes.end() ? it->second : 0.0f;
-    const float now = Input::getAxis(n);
-    if (now == was) continue;
-    ScriptAction a{};
-    a.kind = ScriptAction::Kind::Axis;
-    a.name = n;
-    a.value = now;
-    addInput(a);
-  }
-  const Vector3 tilt = Input::acceleration();
-  if (tilt.x != before_.tilt.x || tilt.y != before_.tilt.y || tilt.z != before_.tilt.z) {
-    ScriptAction a{};
-    a.kind = ScriptAction::Kind::Tilt;
-    a.tilt = tilt;
-    addInput(a);
-  }
-  if (const int device = static_cast<int>(Input::device()); device != before_.device) {
-    ReplayEvent e;
-    e.kind = ReplayEvent::Kind::Device;
-    e.value = device;
-    add(std::move(e));
-  }
+  changesSince(before_, f.before);
+  take(sent_);
+}
+
+void ReplayRecorder::afterFrame() {
+  if (frames_.empty()) return;
+  std::vector<ReplayEvent> changed;
+  changesSince(sent_, changed);
+  ReplayFrame& f = frames_.back();
+  // Before the ad answers, which come after the frame too.
+  f.after.insert(f.after.begin(), std::make_move_iterator(changed.begin()),
+                 std::make_move_iterator(changed.end()));
 }
 
 }  // namespace kestrel

@@ -10,7 +10,14 @@
 //   ... the front end polls its devices, notes focus and screen changes ...
 //   recorder.endInput(world, dt); // right before world.frame(dt)
 //   world.frame(dt);
+//   recorder.afterFrame();        // right after it
 //   ... recorder.noteAd(...) for the overlay's answers ...
+//
+// The one write the game's frame makes only in the window is the on-screen
+// controls letting go of what a finger held once its control is hidden or
+// disabled (at the frame's end). afterFrame records what changed during the
+// frame, to be written again after the replayed frame; a write the game
+// repeats in the replay is no edge the second time.
 
 #include <map>
 #include <string>
@@ -38,6 +45,7 @@ class ReplayRecorder {
   void noteScreen(int width, int height);
   void noteFocus(bool lost);
   void endInput(World& world, float dt);
+  void afterFrame();
   void noteAd(const char* answer);  // "close" or "through", after the frame
   // The frame begun last never ran (the program quit first).
   void dropLastFrame() {
@@ -52,26 +60,25 @@ class ReplayRecorder {
   uint64_t frameCount() const { return frames_.size(); }
 
  private:
+  // A key's or button's state and this frame's edges.
+  struct Held {
+    bool held = false, down = false, up = false;
+  };
   struct Snapshot {
-    std::vector<bool> keys;
-    std::map<std::string, bool, std::less<>> buttons;
+    std::vector<Held> keys;
+    std::map<std::string, Held, std::less<>> buttons;
     std::map<std::string, float, std::less<>> axes;
     Vector3 tilt;
     int device = 0;
   };
+  static void take(Snapshot& s);
+  // The writes that took the input layer from `from` to what it is now, into `out`.
+  static void changesSince(const Snapshot& from, std::vector<ReplayEvent>& out);
   bool skipped(const Button& b) const;
   void add(ReplayEvent e) { frames_.back().before.push_back(std::move(e)); }
-  void addInput(ScriptAction a) {
-    ReplayEvent e;
-    e.action = std::move(a);
-    add(std::move(e));
-  }
-  // The presses and releases that take `was` to `now` with the edges seen this frame.
-  template <class Emit>
-  static void edges(bool was, bool now, bool downEdge, bool upEdge, Emit emit);
 
   std::vector<ReplayFrame> frames_;
-  Snapshot before_;
+  Snapshot before_, sent_;  // at beginInput and at endInput
   std::vector<std::pair<Button*, unsigned>> clicks_;
   std::vector<Ref<GameObject>> skipRoots_;
 };

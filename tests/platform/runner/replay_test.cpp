@@ -209,6 +209,45 @@ TEST_F(ReplayRecording, AFramesWritesReplayToTheSameStateAndEdges) {
   }
 }
 
+// What the window's frame itself let go of (an on-screen pad whose control was
+// hidden under a finger) is written again after the replayed frame, so the
+// next frame finds the same state and no new edge.
+TEST_F(ReplayRecording, WhatTheFrameLetGoOfIsLetGoOfAfterTheReplayedFrame) {
+  ReplayRecorder rec;
+  Input::beginFrame();
+  rec.beginInput(world);
+  Input::setKey('w', true);
+  Input::setButton("BombFire", true);
+  rec.endInput(world, 0.02f);
+  Input::setKey('w', false);  // during the frame, in the window only
+  Input::setButton("BombFire", false);
+  rec.afterFrame();
+  std::vector<std::string> after;
+  for (const ReplayEvent& e : rec.frames().at(0).after) after.push_back(replayEventText(e));
+  EXPECT_EQ(after, (std::vector<std::string>{"key 119 up", "button BombFire up"}));
+
+  Input::reset();
+  Replay r;
+  r.frames = rec.frames();
+  ReplayPlayer player(r, {});
+  Input::beginFrame();
+  player.beforeFrame(1, world);
+  EXPECT_TRUE(Input::getKey('w'));
+  player.afterFrame(1, world, false);
+  EXPECT_FALSE(Input::getKey('w'));
+  EXPECT_FALSE(Input::getButton("BombFire"));
+  Input::beginFrame();
+  EXPECT_FALSE(Input::getKeyUp('w')) << "let go of in the frame before, as in the window";
+  // And it reads back from the file as written.
+  Replay back;
+  std::string error;
+  r.version = KESTREL_VERSION;
+  r.summary = "{}";
+  ASSERT_TRUE(parseReplay(replayText(r), "t.replay", back, error)) << error;
+  ASSERT_EQ(back.frames.at(0).after.size(), 2u);
+  EXPECT_EQ(replayText(back), replayText(r));
+}
+
 TEST_F(ReplayRecording, ClicksOnTheGamesButtonsAreRecordedAndTheOverlaysAreNot) {
   GameObject& play = world.createObject("Play");
   Button& playButton = play.addComponent<Button>();
