@@ -50,6 +50,17 @@ TEST(SimReplay, AReplayOfAScriptedRunEndsAsThatRunDid) {
   b.erase("time");
   EXPECT_EQ(a, b);
   EXPECT_GT(b["live"]["playerShots"].get<int>(), 0) << "the replayed input flew and fired";
+
+  // The window losing its focus mid-flight pauses the mission there, as its pause button would.
+  ReplayEvent lost;
+  lost.kind = ReplayEvent::Kind::Focus;
+  lost.value = 1;
+  r.frames.at(100).before.push_back(lost);
+  std::ofstream(sim.dir() / "paused.replay") << replayText(r);
+  const SimResult paused = sim.run("--replay '" + (sim.dir() / "paused.replay").string() + "'", "", false);
+  ASSERT_EQ(paused.exitCode, 0) << paused.err;
+  EXPECT_EQ(paused.summary["state"], "GamePause");
+  EXPECT_NE(paused.err.find("ended otherwise than its recording"), std::string::npos) << paused.err;
 }
 
 TEST(SimReplay, OptionsAReplayBringsItselfAreBadArguments) {
