@@ -14,6 +14,9 @@ namespace {
 
 class MissionTouchTest : public MissionTest {
  protected:
+  // Fingers play here: the on-screen controls show for touch (and fade for keys).
+  MissionTouchTest() { Input::setDevice(InputDevice::Touch); }
+
   Vector2 centreOf(const char* path) {
     GameObject* g = world.findByPath(path);
     EXPECT_NE(g, nullptr) << path;
