@@ -64,11 +64,11 @@ TEST(KestrelReplay, AMissionPlayedInTheWindowReplaysToItsSummaryInBothProgramsAn
   for (int i = 0; i < 20; ++i)
     test::writeFile(replays / ("2000-01-01_00-00-" + std::to_string(10 + i) + ".replay"), "x");
   test::writeFile(dir / "fly.script",
-                  "@5 click 1\n@10 key space down\n@40 button MachineGun down\n@60 key w down\n"
-                  "@100 key space up\n@120 key q down\n@150 key q up\n@200 button MachineGun up\n");
+                  "@5 click 1\n@10 key space down\n@30 button MachineGun down\n@50 key w down\n"
+                  "@90 key space up\n@100 key q down\n@130 key q up\n@140 button MachineGun up\n");
   const Result played =
       runKestrel({"--data-dir", data.string(), "--scene", "2", "--level", "1", "--heli", "0", "--input",
-                  (dir / "fly.script").string(), "--frames", "240", "--width", "320", "--height", "240"});
+                  (dir / "fly.script").string(), "--frames", "150", "--width", "320", "--height", "240"});
   ASSERT_EQ(played.exitCode, 0) << played.err;
   const std::vector<fs::path> kept = replaysIn(replays);
   ASSERT_EQ(kept.size(), 20u);
@@ -76,7 +76,7 @@ TEST(KestrelReplay, AMissionPlayedInTheWindowReplaysToItsSummaryInBothProgramsAn
   const fs::path file = kept.back();
   const std::string text = test::readFile(file).value_or("");
   const std::string summary = lastLineStarting(text, "summary ");
-  ASSERT_NE(summary.find("\"frames\":240,"), std::string::npos) << summary;
+  ASSERT_NE(summary.find("\"frames\":150,"), std::string::npos) << summary;
   EXPECT_NE(summary.find("\"state\":\"GamePlay\""), std::string::npos) << summary;
   EXPECT_EQ(lastLineStarting(text, "outcome "), "quit");
 
