@@ -27,6 +27,15 @@ std::string outcomeWords(const std::string& outcome) {
   return outcome;
 }
 
+// What a row has room to say about a replay it cannot play (the log has the whole message).
+std::string shortReason(const std::string& error) {
+  for (const auto& [found, said] : {std::pair{"recorded by Kestrel", "from another version of the game"},
+                                    std::pair{"other game content", "made with other game content"},
+                                    std::pair{"cut short", "cut short"}, std::pair{"damaged", "damaged"}})
+    if (error.find(found) != std::string::npos) return said;
+  return "unreadable";
+}
+
 }  // namespace
 
 void ReplayList::describe(TypeBuilder<ReplayList>& b) {
@@ -62,10 +71,7 @@ std::vector<ReplayList::Entry> ReplayList::newest(const std::filesystem::path& f
       e.caption = r.date.substr(0, 16) + "   Level " + std::to_string(r.missionLevel) + "   Helicopter " +
                   std::to_string(r.missionHeli + 1) + "   " + outcomeWords(r.outcome);
     } else {
-      // The message names the file first; the row has room for the name and the fault.
-      const std::string full = f.string() + ": ";
-      const std::string why = error.rfind(full, 0) == 0 ? error.substr(full.size()) : error;
-      e.caption = f.filename().string() + ": " + why.substr(0, why.find(" ("));
+      e.caption = f.filename().string() + ": " + shortReason(error);
       Log::normal("replays: " + error);
     }
     out.push_back(std::move(e));

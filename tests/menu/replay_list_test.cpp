@@ -70,19 +70,23 @@ TEST_F(ReplayListTest, ListsTheNewestFirstWithTheirLevelHelicopterAndOutcome) {
   std::string damaged = replayOf("2027-01-03 11:00:00", 3, 0, "quit");
   damaged[damaged.size() / 2] ^= 1;
   writeFile(folder / "2027-01-03_11-00-00.replay", damaged);
-  writeFile(folder / "2026-12-31_08-00-00.replay", replayOf("2026-12-31 08:00:00", 1, 0, "left"));  // the 4th
+  std::string foreign = replayOf("2027-01-04 12:00:00", 1, 0, "quit");
+  foreign.replace(foreign.find("version " KESTREL_VERSION), 8 + std::string(KESTREL_VERSION).size(),
+                  "version 0.0.1");
+  writeFile(folder / "2027-01-04_12-00-00.replay", foreign);
   writeFile(folder / "notes.txt", "not a replay");
 
   ReplayList& l = list();
   ASSERT_EQ(l.entries().size(), 3u);
-  EXPECT_EQ(caption("Replay1"), "2027-01-03_11-00-00.replay: damaged");
-  EXPECT_EQ(caption("Replay2"), "2027-01-02 10:00   Level 2   Helicopter 2   won");
-  EXPECT_EQ(caption("Replay3"), "2027-01-01 09:00   Level 1   Helicopter 1   lost");
-  EXPECT_EQ(world.find("Replay4"), nullptr);
-  EXPECT_EQ(findClickableButton(world, "Replay1"), nullptr) << "a damaged replay cannot be played";
+  EXPECT_EQ(caption("Replay1"), "2027-01-04_12-00-00.replay: from another version of the game");
+  EXPECT_EQ(caption("Replay2"), "2027-01-03_11-00-00.replay: damaged");
+  EXPECT_EQ(caption("Replay3"), "2027-01-02 10:00   Level 2   Helicopter 2   won");
+  EXPECT_EQ(world.find("Replay4"), nullptr) << "the oldest is past the rows shown";
+  for (const char* bad : {"Replay1", "Replay2"})
+    EXPECT_EQ(findClickableButton(world, bad), nullptr) << bad << " cannot be played";
 
-  ASSERT_NE(findClickableButton(world, "Replay2"), nullptr);
-  findClickableButton(world, "Replay2")->click();
+  ASSERT_NE(findClickableButton(world, "Replay3"), nullptr);
+  findClickableButton(world, "Replay3")->click();
   EXPECT_EQ(ReplayRequest::take(), folder / "2027-01-02_10-00-00.replay");
   EXPECT_TRUE(world.quitRequested()) << "the front end plays it in a run of its own";
 }
