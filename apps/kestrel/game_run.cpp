@@ -42,6 +42,7 @@
 #include "platform/services/application.h"
 #include "platform/ui/safe_area.h"
 #include "real_clock.h"
+#include "replay_badge.h"
 #include "run_summary.h"
 #include "save_notice.h"
 #include "save_notice_view.h"
@@ -247,9 +248,12 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     SaveNotice saveNotice;
     SaveNoticeView saveNoticeView(world);
     AdView adView(world);
+    std::optional<ReplayBadge> badge;
+    if (replaying) badge.emplace(world);
     // The front end's own objects, which a headless replay has not: left out of the summary.
     auto frontEndObjects = [&] {
-      return treeSize(&click.gameObject()) + treeSize(adView.root()) + treeSize(saveNoticeView.root());
+      return treeSize(&click.gameObject()) + treeSize(adView.root()) + treeSize(saveNoticeView.root()) +
+             (badge ? treeSize(badge->root()) : 0);
     };
     if (recording) {
       recording->recorder().skipButtonsUnder(adView.root());
@@ -333,12 +337,13 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       // The networks may have been made anew (and their screen with them) during the frame.
       adView.show(AdNetworks::localScreen());
       // A screenshot run draws only the frame it saves; the world runs every frame the same.
-      const bool drawn = (o.screenshot.empty() || static_cast<int>(frame) >= frames) && frame >= shownFrom;
-      // A replay is shown at the pace it was played.
-      if (replaying && frame == shownFrom) {
+      const bool drawn = o.screenshot.empty() ? frame >= shownFrom : static_cast<int>(frame) >= frames;
+      // A replay is shown at the pace it was played (a screenshot of one is taken at once).
+      if (!replaying || !o.screenshot.empty()) {
+      } else if (frame == shownFrom) {
         shownClock = gameClock;
         shownWall = RealClock::now();
-      } else if (replaying && frame > shownFrom) {
+      } else if (frame > shownFrom) {
         const double ahead = (gameClock - shownClock) - (RealClock::now() - shownWall);
         if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
       }

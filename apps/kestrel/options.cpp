@@ -23,7 +23,8 @@ const char* usage() {
          "  --replay FILE      plays a recorded mission back (the game records every mission\n"
          "                     it plays to DATA/replays/, the newest 20 kept) with its own\n"
          "                     seed, start, frame times and input; Escape ends it. Prints the\n"
-         "                     run's summary line at its end, as kestrel-sim --replay does\n"
+         "                     run's summary line at its end, as kestrel-sim --replay does;\n"
+         "                     with --screenshot, frame N of it\n"
          "  --from-menu        with --replay: the game starts again when the replay ends (the\n"
          "                     menu's list of replays asks for this)\n"
          "  --ui-layout FILE   with --screenshot: also writes where each UI quad and text of\n"
@@ -34,7 +35,7 @@ const char* usage() {
          "  --data-dir DIR     where prefs.json and the log kestrel.log live (default\n"
          "                     $XDG_DATA_HOME/kestrel); the previous run's log is kestrel.log.1\n"
          "  --verbose          every log line on standard error, not only the errors\n"
-         "Keys: see README.md, section Playing. F11 or Alt+Enter toggles fullscreen.\n";
+         "Keys: see README.md, section Controls. F11 or Alt+Enter toggles fullscreen.\n";
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -74,7 +75,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       continue;
     }
     auto bad = [&](const char* what) { return scan.bad(what); };
-    for (const char* own : {"--scene", "--level", "--heli", "--seed", "--input", "--screenshot", "--bench"})
+    for (const char* own : {"--scene", "--level", "--heli", "--seed", "--input", "--bench"})
       if (replayWith.empty() && name == own) replayWith = name;
     auto count = [&](int& out, int lo, int hi, const char* what) {
       return (parseWhole(value, out) && out >= lo && out <= hi) || bad(what);
