@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kestrel_process.h"
+#include "options.h"
 #include "support/temp_dir.h"
 
 namespace kestrel::app {
@@ -112,6 +113,24 @@ TEST(KestrelReplay, AMissionPlayedInTheWindowReplaysToItsSummaryInBothProgramsAn
     EXPECT_EQ(w.exitCode, 2) << b.name;
     EXPECT_NE(w.err.find(path + ": " + b.message), std::string::npos) << w.err;
   }
+}
+
+// A replay picked in the menu's list starts the game again with the window's
+// own options (and the data folder) and none of the run's others.
+TEST(KestrelReplay, TheGameStartsAgainWithTheWindowsOptionsOnly) {
+  const std::vector<std::string> args = {
+      "--data-dir", "d", "--scene",  "2",   "--width=800", "--verbose",    "--input",  "x.s",
+      "--level",    "1", "--height", "600", "--no-vsync",  "--fullscreen", "--replay", "old.replay"};
+  EXPECT_EQ(windowArgs(args), (std::vector<std::string>{"--data-dir", "d", "--width=800", "--verbose",
+                                                        "--height", "600", "--no-vsync", "--fullscreen"}));
+  Options o;
+  std::string error;
+  EXPECT_FALSE(parseOptions({"--from-menu"}, o, error));
+  EXPECT_EQ(error, "--from-menu goes with --replay");
+  EXPECT_TRUE(parseOptions({"--replay", "a.replay", "--from-menu", "--screenshot", "f.png", "--frames", "9"},
+                           o, error))
+      << error;
+  EXPECT_TRUE(o.fromMenu);
 }
 
 }  // namespace
