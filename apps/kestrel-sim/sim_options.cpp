@@ -81,8 +81,8 @@ const char* simUsage() {
       "  axis NAME VALUE       a named axis, VALUE from -1 to 1\n"
       "  tilt X Y Z            the accelerometer, in g\n"
       "Trace lines carry \"frame\", \"t\" and \"event\": log, scene, state, sample.\n"
-      "The script, the trace and the summary are described in full in the section\n"
-      "\"kestrel-sim\" of the README.md at the top of the source tree.\n"
+      "The script, the trace and the summary are described in full in\n"
+      "docs/kestrel-sim.md of the source tree.\n"
       "Error log lines also go to standard error. Exit status: 0 done; 1 no usable content;\n"
       "2 bad arguments or a bad input script; 3 the preference file could not be saved\n"
       "(the summary is still printed).\n";
