@@ -105,7 +105,10 @@ TEST_F(FirstFocusTest, TheMenusPanelsOpenWithTheirFirstButtonChosen) {
   click("6");
   frame();
   pressBack();
-  expectFocusedOn("Canvas/ExitPanel");  // its first Enter would quit
+  // The question opens at NO, so a stray Escape and Enter never quit the game.
+  Button* no = expectFocusedOn("Canvas/ExitPanel");
+  ASSERT_NE(no, nullptr);
+  EXPECT_EQ(no->gameObject().name(), "6");
   click("6");
   click("1");
   for (int i = 0; i < 4 && !findClickableButton(world, "8"); ++i) click("11");  // an owned one
