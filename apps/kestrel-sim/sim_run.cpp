@@ -292,7 +292,10 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     if (!store->flush()) exitCode = 3;
     if (settings->dirty()) settings->flush();
     const std::string summaryText = runSummary(world, ran, time, *store);
-    if (replaying && summaryText != replay.summary)
+    if (replaying && replay.outcome == "stopped")
+      std::fprintf(err, "kestrel-sim: %s: its run stopped without ending (a crash?); played up to the stop\n",
+                   o.replay.c_str());
+    else if (replaying && summaryText != replay.summary)
       std::fprintf(err, "kestrel-sim: %s ended otherwise than its recording, which ended with\n%s\n",
                    o.replay.c_str(), replay.summary.c_str());
     trace.frame = ran;

@@ -391,6 +391,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       if (framesRun < player.frameCount())
         Log::normal("replay: stopped at frame " + std::to_string(framesRun) + " of " +
                     std::to_string(player.frameCount()));
+      else if (replay.outcome == "stopped")
+        Log::normal("replay: " + o.replay +
+                    ": its run stopped without ending (a crash?); played up to the stop");
       else if (summary != replay.summary)
         Log::error("replay: " + o.replay + " ended otherwise than its recording, which ended with " +
                    replay.summary);

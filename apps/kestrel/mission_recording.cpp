@@ -8,6 +8,7 @@
 
 #include "menu/main_menu_manager.h"
 #include "mission/game_manager.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "run_summary.h"
@@ -17,6 +18,14 @@ namespace {
 
 constexpr int kMissionScene = 2;
 constexpr const char* kExtension = ".replay";
+constexpr const char* kJournal = "unfinished.journal";
+constexpr uint64_t kJournalFlushFrames = 60;
+
+std::string stemOf(std::string date) {
+  std::replace(date.begin(), date.end(), ' ', '_');
+  std::replace(date.begin(), date.end(), ':', '-');
+  return date;
+}
 
 }  // namespace
 
@@ -30,16 +39,67 @@ std::string localDateTime() {
 }
 
 MissionRecording::MissionRecording(std::filesystem::path folder, Replay start)
-    : folder_(std::move(folder)), start_(std::move(start)) {}
+    : folder_(std::move(folder)), start_(std::move(start)), journalPath_(folder_ / kJournal) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  recoverJournal();
+  start_.date = localDateTime();
+  journal_ = std::fopen(journalPath_.string().c_str(), "wb");
+  if (!journal_) {
+    Log::normal("replays: cannot keep a journal in " + folder_.string() + "; a crash would lose the mission");
+    return;
+  }
+  const std::string header = replayHeaderText(start_);
+  std::fwrite(header.data(), 1, header.size(), journal_);
+  std::fflush(journal_);
+}
+
+MissionRecording::~MissionRecording() {
+  if (!journal_) return;
+  std::fclose(journal_);
+  std::error_code ec;
+  std::filesystem::remove(journalPath_, ec);
+}
+
+// A journal left by a run that stopped without ending becomes a replay of its own.
+void MissionRecording::recoverJournal() {
+  std::string text, why;
+  if (readRegularFile(journalPath_, kMaxReplayBytes, text, why) != FileReadResult::Ok) return;
+  std::string date = "stopped";
+  if (size_t at = text.find("\ndate "); at != std::string::npos)
+    date = text.substr(at + 6, text.find('\n', at + 1) - at - 6);
+  const std::filesystem::path file = folder_ / (stemOf(date) + "-stopped" + kExtension);
+  if (write(file, replayFromJournal(text), "the replay of the run that stopped")) {
+    Log::normal("replay: the last run stopped without ending; its frames are kept in " +
+                file.filename().string());
+    std::error_code ec;
+    std::filesystem::remove(journalPath_, ec);
+  }
+}
+
+// Whole frames only, and the one just run not yet: its ad answers come after this call.
+void MissionRecording::journalFrames() {
+  if (!journal_) return;
+  const std::vector<ReplayFrame>& frames = recorder_.frames();
+  std::string text;
+  for (; journalled_ + 1 < frames.size(); ++journalled_)
+    text += replayFrameText(frames[journalled_], journalled_ + 1);
+  if (active_ && !missionNoted_) {
+    text += "mission " + std::to_string(mission_.frame) + " " +
+            std::to_string(MainMenuManager::currentLevel) + " " +
+            std::to_string(MainMenuManager::CurrentHeli) + "\n";
+    missionNoted_ = true;
+  }
+  std::fwrite(text.data(), 1, text.size(), journal_);
+  if (journalled_ % kJournalFlushFrames == 0) std::fflush(journal_);
+}
 
 void MissionRecording::sceneLoaded(int index, uint64_t frame) {
   Start next;
   next.mission = index == kMissionScene;
   next.frame = frame;
   next.date = localDateTime();
-  next.stem = next.date;
-  std::replace(next.stem.begin(), next.stem.end(), ' ', '_');
-  std::replace(next.stem.begin(), next.stem.end(), ':', '-');
+  next.stem = stemOf(next.date);
   // The mission going on ends after this frame, as its own; the next one starts then.
   if (active_) {
     pending_ = next;
@@ -49,16 +109,19 @@ void MissionRecording::sceneLoaded(int index, uint64_t frame) {
   if (next.mission) {
     mission_ = next;
     active_ = true;
+    missionNoted_ = false;
   }
 }
 
 void MissionRecording::afterFrame(World& world, double clock, const PreferenceStore& prefs, int uncounted) {
+  journalFrames();
   if (left_) {
     left_ = false;
     end(world, "left", clock, prefs, uncounted);
     if (pending_.mission) {
       mission_ = pending_;
       active_ = true;
+      missionNoted_ = false;
     }
     return;
   }
@@ -86,31 +149,36 @@ void MissionRecording::end(World& world, const std::string& outcome, double cloc
   r.outcome = outcome;
   r.summary = sim::runSummary(world, recorder_.frameCount(), clock, prefs, uncounted);
   std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
   // Two missions ended within a second keep both.
   std::filesystem::path file = folder_ / (mission_.stem + kExtension);
   for (int n = 2; std::filesystem::exists(file, ec); ++n)
     file = folder_ / (mission_.stem + "-" + std::to_string(n) + kExtension);
+  if (!write(file, replayText(r), "the replay")) return;
+  lastWritten_ = file;
+  Log::normal("replay: " + file.filename().string() + " (" + outcome + ")");
+  prune();
+}
+
+// Written beside, then put in place, so a list never sees half a file.
+bool MissionRecording::write(const std::filesystem::path& file, const std::string& text, const char* what) {
   const std::filesystem::path temp = file.string() + ".part";
+  std::error_code ec;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    const std::string text = replayText(r);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out.flush()) {
-      Log::error("cannot write the replay " + temp.string());
+      Log::error(std::string("cannot write ") + what + " " + temp.string());
       std::filesystem::remove(temp, ec);
-      return;
+      return false;
     }
   }
   std::filesystem::rename(temp, file, ec);
   if (ec) {
-    Log::error("cannot keep the replay " + file.string() + ": " + ec.message());
+    Log::error(std::string("cannot keep ") + what + " " + file.string() + ": " + ec.message());
     std::filesystem::remove(temp, ec);
-    return;
+    return false;
   }
-  lastWritten_ = file;
-  Log::normal("replay: " + file.filename().string() + " (" + outcome + ")");
-  prune();
+  return true;
 }
 
 void MissionRecording::prune() const {

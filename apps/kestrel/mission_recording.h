@@ -4,8 +4,14 @@
 // mission started from), and each time a mission ends (won, lost, left or the
 // game closed) the run so far is written to DATA/replays/ with the summary
 // line the headless runner prints for it. The newest kKeep are kept.
+//
+// Meanwhile the run is written as it goes to a journal in the same folder
+// (flushed every second or so); a run that stops without ending (a crash, a
+// kill) leaves it behind, and the next run turns it into a replay whose
+// outcome is "stopped", to play the frames up to the stop again.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +31,9 @@ class MissionRecording {
 
   // `start`: the run's version, seed, launch choices, screen and stores.
   MissionRecording(std::filesystem::path folder, Replay start);
+  ~MissionRecording();  // an orderly end: the journal goes
+  MissionRecording(const MissionRecording&) = delete;
+  MissionRecording& operator=(const MissionRecording&) = delete;
 
   ReplayRecorder& recorder() { return recorder_; }
   // From the world's scene-load listeners; `frame` is the one in progress (0 before the first).
@@ -42,6 +51,9 @@ class MissionRecording {
   void end(World& world, const std::string& outcome, double clock, const PreferenceStore& prefs,
            int uncounted);
   void prune() const;
+  bool write(const std::filesystem::path& file, const std::string& text, const char* what);
+  void recoverJournal();
+  void journalFrames();
 
   std::filesystem::path folder_;
   Replay start_;
@@ -56,6 +68,10 @@ class MissionRecording {
   bool left_ = false;    // another scene loaded during this frame
   Start mission_, pending_;
   std::filesystem::path lastWritten_;
+  std::filesystem::path journalPath_;
+  std::FILE* journal_ = nullptr;
+  uint64_t journalled_ = 0;    // frames written to it
+  bool missionNoted_ = false;  // the mission going on has its line in it
 };
 
 // Local time now as "YYYY-MM-DD HH:MM:SS".

@@ -24,6 +24,7 @@ std::string outcomeWords(const std::string& outcome) {
   if (outcome == "GameFail") return "lost";
   if (outcome == "left") return "left early";
   if (outcome == "quit") return "game closed";
+  if (outcome == "stopped") return "game stopped";
   return outcome;
 }
 

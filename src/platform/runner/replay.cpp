@@ -292,9 +292,8 @@ std::string replayEventText(const ReplayEvent& e) {
   return "";
 }
 
-std::string replayText(const Replay& r) {
+std::string replayHeaderText(const Replay& r) {
   std::string s;
-  s.reserve(64 * r.frames.size() + 4096);
   auto line = [&](const std::string& l) {
     s += l;
     s += '\n';
@@ -309,20 +308,60 @@ std::string replayText(const Replay& r) {
   for (const auto& [k, v] : r.prefs) line("pref " + std::to_string(v) + " " + k);
   for (const auto& [k, v] : r.settings) line("setting " + k + " " + v);
   for (const auto& [k, v] : r.texts) line("text " + k + " " + v);
-  line("mission " + std::to_string(r.missionFrame) + " " + std::to_string(r.missionLevel) + " " +
-       std::to_string(r.missionHeli));
-  line("frames " + std::to_string(r.frames.size()));
-  for (size_t i = 0; i < r.frames.size(); ++i) {
-    const std::string at = "@" + std::to_string(i + 1) + " ";
-    line(at + "dt " + real(r.frames[i].dt));
-    for (const ReplayEvent& e : r.frames[i].before) line(at + replayEventText(e));
-    // The ad's answers say by their verb that they come after the frame; other actions say so.
-    for (const ReplayEvent& e : r.frames[i].after)
-      line(at + (e.kind == ReplayEvent::Kind::Ad ? "" : "after ") + replayEventText(e));
-  }
-  line("outcome " + (r.outcome.empty() ? std::string("quit") : r.outcome));
-  line("summary " + r.summary);
+  return s;
+}
+
+std::string replayFrameText(const ReplayFrame& f, uint64_t frame) {
+  std::string s;
+  const std::string at = "@" + std::to_string(frame) + " ";
+  s += at + "dt " + real(f.dt) + "\n";
+  for (const ReplayEvent& e : f.before) s += at + replayEventText(e) + "\n";
+  // The ad's answers say by their verb that they come after the frame; other actions say so.
+  for (const ReplayEvent& e : f.after)
+    s += at + (e.kind == ReplayEvent::Kind::Ad ? "" : "after ") + replayEventText(e) + "\n";
+  return s;
+}
+
+std::string replayText(const Replay& r) {
+  std::string s = replayHeaderText(r);
+  s.reserve(s.size() + 40 * r.frames.size() + 1024);
+  s += "mission " + std::to_string(r.missionFrame) + " " + std::to_string(r.missionLevel) + " " +
+       std::to_string(r.missionHeli) + "\n";
+  s += "frames " + std::to_string(r.frames.size()) + "\n";
+  for (size_t i = 0; i < r.frames.size(); ++i) s += replayFrameText(r.frames[i], i + 1);
+  s += "outcome " + (r.outcome.empty() ? std::string("quit") : r.outcome) + "\n";
+  s += "summary " + r.summary + "\n";
   return withCheckLine(std::move(s));
+}
+
+std::string replayFromJournal(std::string_view journal) {
+  std::string header, frames, mission = "mission 0 0 0";
+  uint64_t count = 0;
+  std::string last;  // the lines of the frame being read, kept once the next one begins
+  bool inFrames = false;
+  while (!journal.empty()) {
+    const size_t nl = journal.find('\n');
+    if (nl == std::string_view::npos) break;  // a line cut off by the stop
+    const std::string_view line = journal.substr(0, nl);
+    journal.remove_prefix(nl + 1);
+    const size_t sp = line.find(' ');
+    if (line.starts_with("mission ")) {
+      mission = std::string(line);
+    } else if (line.starts_with('@') && sp != std::string_view::npos) {
+      inFrames = true;
+      if (line.substr(sp + 1).starts_with("dt ") && !last.empty()) {
+        frames += last;
+        last.clear();
+        ++count;
+      }
+      last += std::string(line) + "\n";
+    } else if (!inFrames) {
+      header += std::string(line) + "\n";
+    }
+  }
+  // The frame written last may have been cut short: only the ones before it count.
+  return withCheckLine(header + mission + "\nframes " + std::to_string(count) + "\n" + frames +
+                       "outcome stopped\nsummary {}\n");
 }
 
 std::string contentFingerprint(const std::filesystem::path& dir) {

@@ -61,6 +61,14 @@ struct Replay {
 inline constexpr std::size_t kMaxReplayBytes = 256u << 20;
 
 std::string replayText(const Replay& replay);
+// The parts of it, for a journal written as the run goes: the start (up to
+// the mission line) and one frame's lines.
+std::string replayHeaderText(const Replay& replay);
+std::string replayFrameText(const ReplayFrame& frame, uint64_t number);
+// A replay made of a journal a run left behind when it stopped without ending
+// (a crash, a kill): its start, its last "mission" line and every frame but the
+// last (which may be cut short), ending "stopped" with an empty summary.
+std::string replayFromJournal(std::string_view journal);
 // False with "FILE: what" (or "FILE:LINE: what") in `error`: not a replay, another
 // version's, damaged, cut short or malformed.
 bool parseReplay(std::string_view text, const std::string& fileName, Replay& out, std::string& error);

@@ -155,6 +155,25 @@ TEST(ReplayFile, IsRefusedOnContentOtherThanItWasRecordedWith) {
   EXPECT_NE(checkReplayContent(r, "t.replay", content.path()), "") << "the same bytes under another name";
 }
 
+// A run that stopped without ending leaves its journal: the start, a mission
+// line, whole frames and perhaps half a line.
+TEST(ReplayFile, AJournalCutOffByAStopBecomesAReplayOfTheFramesBeforeIt) {
+  Replay r = sample();
+  std::string journal = replayHeaderText(r) + "mission 2 2 1\n";
+  for (size_t i = 0; i < r.frames.size(); ++i) journal += replayFrameText(r.frames[i], i + 1);
+  journal += "@4 dt 0.01";  // cut off mid-line
+  Replay back;
+  std::string error;
+  ASSERT_TRUE(parseReplay(replayFromJournal(journal), "t.replay", back, error)) << error;
+  // The last whole frame may still be missing lines written after it: it is left out.
+  ASSERT_EQ(back.frames.size(), 2u);
+  EXPECT_EQ(back.frames[1].before.size(), r.frames[1].before.size());
+  EXPECT_EQ(back.frames[1].after.size(), r.frames[1].after.size());
+  EXPECT_EQ(back.missionLevel, 2);
+  EXPECT_EQ(back.seed, r.seed);
+  EXPECT_EQ(back.outcome, "stopped");
+}
+
 class ReplayRecording : public test::WorldTest {
  protected:
   ReplayRecording() { Input::reset(); }
