@@ -27,7 +27,7 @@ float Canvas::hudScale() {
   return scale;
 }
 
-float Canvas::scaleFactor() const { return screenFactor() * hudScale(); }
+float Canvas::scaleFactor() const { return screenFactor(); }
 
 float Canvas::screenFactor() const {
   if (!usable(referenceResolution)) return 1;

@@ -21,11 +21,11 @@ class Canvas : public Component {
   // one's tree is laid out as a plain container of it.
   int sortOrder = 0;
 
-  // Screen pixels per reference pixel for the current Screen size, times the
-  // player's HUD scale (the setting hud.scale); the HUD scale alone for an
+  // Screen pixels per reference pixel for the current Screen size; 1 for an
   // unusable reference resolution (reported once, at Awake).
   float scaleFactor() const;
-  // The setting hud.scale, re-read only when the settings changed.
+  // The setting hud.scale, re-read only when the settings changed: rectangles
+  // marked UIRect::hudScale are laid out at it.
   static float hudScale();
 
   void Awake();

@@ -57,6 +57,13 @@ UiPlacement placeChild(const UiPlacement& parent, const GameObject& child) {
   const UIRect* r = child.getComponent<UIRect>();
   if (!r) return parent;
   float s = parent.scale;
+  if (r->hudScale) {
+    float hud = Canvas::hudScale();
+    const float width = r->fullScreen ? static_cast<float>(Screen::width()) : parent.rect.width;
+    if (hud > 1 && r->hudMinWidth > 0 && s > 0 && width < r->hudMinWidth * s * hud)
+      hud = std::max(1.0f, width / (r->hudMinWidth * s));
+    s *= hud;
+  }
   UiPlacement base = parent;
   if (r->fullScreen) {
     base = {};

@@ -13,6 +13,8 @@ void UIRect::describe(TypeBuilder<UIRect>& b) {
   KESTREL_FIELD(b, rotation);
   KESTREL_FIELD(b, fullScreen);
   KESTREL_FIELD(b, fitInside);
+  KESTREL_FIELD(b, hudScale);
+  KESTREL_FIELD(b, hudMinWidth).atLeast(0);
 }
 
 }  // namespace kestrel

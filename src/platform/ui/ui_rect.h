@@ -38,6 +38,14 @@ class UIRect : public Component {
   // Laid out smaller (it and everything in it) when it would not fit inside
   // its parent: a dialog box stays whole on screen at a large HUD scale.
   bool fitInside = false;
+  // Laid out at the player's HUD scale (the setting hud.scale), it and
+  // everything in it: the mission's flight display and its on-screen
+  // controls. Menus and panels keep the size they were laid out for.
+  bool hudScale = false;
+  // With hudScale: the HUD grows only while it keeps at least this many
+  // reference pixels of width (0: no limit), so the controls of a narrow
+  // window never grow into each other.
+  float hudMinWidth = 0;
 
   void setAnchor(Vector2 point) { anchorMin = anchorMax = point; }
   void setAnchors(Vector2 min, Vector2 max) {
