@@ -65,6 +65,12 @@ MissionRecording::~MissionRecording() {
 void MissionRecording::recoverJournal() {
   std::string text, why;
   if (readRegularFile(journalPath_, kMaxReplayBytes, text, why) != FileReadResult::Ok) return;
+  std::error_code ec;
+  // A run that stopped in the menu played no mission to keep.
+  if (text.find("\nmission ") == std::string::npos) {
+    std::filesystem::remove(journalPath_, ec);
+    return;
+  }
   std::string date = "stopped";
   if (size_t at = text.find("\ndate "); at != std::string::npos)
     date = text.substr(at + 6, text.find('\n', at + 1) - at - 6);
@@ -72,7 +78,6 @@ void MissionRecording::recoverJournal() {
   if (write(file, replayFromJournal(text), "the replay of the run that stopped")) {
     Log::normal("replay: the last run stopped without ending; its frames are kept in " +
                 file.filename().string());
-    std::error_code ec;
     std::filesystem::remove(journalPath_, ec);
   }
 }

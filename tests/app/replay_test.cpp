@@ -2,6 +2,8 @@
 // replay played by kestrel-sim and by the window game: both must end with the
 // summary line the recording ended with. Damaged and foreign replays are refused.
 
+#include "platform/runner/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -113,6 +115,38 @@ TEST(KestrelReplay, AMissionPlayedInTheWindowReplaysToItsSummaryInBothProgramsAn
     EXPECT_EQ(w.exitCode, 2) << b.name;
     EXPECT_NE(w.err.find(path + ": " + b.message), std::string::npos) << w.err;
   }
+}
+
+// A run that stopped without ending (a crash, a kill) left its journal: the
+// next run keeps its frames as a replay ending "stopped", which plays.
+TEST(KestrelReplay, TheJournalOfARunThatStoppedBecomesAReplayThatPlays) {
+  NEEDS_A_WINDOW();
+  test::TempDir dir("kestrel-stopped");
+  const fs::path replays = dir / "data" / "replays";
+  fs::create_directories(replays);
+  Replay start;
+  start.version = KESTREL_VERSION;
+  start.content = contentFingerprint(KESTREL_CONTENT_DIR);
+  start.date = "2027-01-02 03:04:05";
+  start.scene = 2;
+  start.level = 1;
+  start.heli = 0;
+  std::string journal = replayHeaderText(start) + "mission 0 1 0\n";
+  ReplayFrame f;
+  f.dt = 1.0f / 60;
+  for (uint64_t n = 1; n <= 30; ++n) journal += replayFrameText(f, n);
+  test::writeFile(replays / "unfinished.journal", journal + "@31 dt 0.0");
+  const Result next = runKestrel({"--data-dir", (dir / "data").string(), "--scene", "1", "--frames", "3",
+                                  "--width", "64", "--height", "64"});
+  ASSERT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(replaysIn(replays), (std::vector<fs::path>{replays / "2027-01-02_03-04-05-stopped.replay"}));
+  const Output played =
+      capture(std::string(KESTREL_SIM) + " --data-dir " + (dir / "sim").string() + " --replay " +
+              (replays / "2027-01-02_03-04-05-stopped.replay").string() + " 2>&1");
+  EXPECT_EQ(played.exitCode, 0) << played.out;
+  EXPECT_NE(played.out.find("its run stopped without ending"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("\"frames\":29,"), std::string::npos)
+      << "every whole frame but the last: " << played.out;
 }
 
 // A replay picked in the menu's list starts the game again with the window's
