@@ -9,6 +9,7 @@
 #include "enemies/exploding_projectile_enemy.h"
 #include "mission/combat_sounds.h"
 #include "mission/game_manager.h"
+#include "mission/hud_area.h"
 #include "platform/camera/camera.h"
 #include "platform/core/layers.h"
 #include "platform/core/time.h"
@@ -154,16 +155,6 @@ void CombatView::Update() {
   placeMarker(nearest);
 }
 
-void CombatView::collectHud(const GameObject& g, std::vector<Rect>& out) const {
-  if (!g.activeSelf() || &g == &gameObject()) return;  // our own pictures
-  if (const UIRect* r = g.getComponent<UIRect>())
-    if (g.getComponent<Button>() || g.getComponent<Slider>() || g.getComponent<Text>() ||
-        g.getComponent<Image>())
-      out.push_back(r->screenRect());
-  const Transform& t = g.transform();
-  for (int i = 0; i < t.childCount(); ++i) collectHud(t.getChild(i).gameObject(), out);
-}
-
 void CombatView::placeMarker(Vector3 threat) {
   const Camera* cam = Camera::main();
   if (!cam) return;
@@ -190,10 +181,16 @@ void CombatView::placeMarker(Vector3 threat) {
 
   // Back towards the middle until clear of the HUD's controls and counters
   // (those no bigger than half the screen: panels and veils are not in the way).
+  // What the HUD shows now, as the enemy overlays see it: faded-out controls keep nothing clear.
   hudRects_.clear();
   if (const GameObject* h = hud.get()) {
     const Transform& t = h->transform();
-    for (int i = 0; i < t.childCount(); ++i) collectHud(t.getChild(i).gameObject(), hudRects_);
+    for (int i = 0; i < t.childCount(); ++i) {
+      const GameObject& child = t.getChild(i).gameObject();
+      if (&child == &gameObject() || !child.activeSelf()) continue;  // our own pictures
+      HudArea::collect(child, shownRects_);
+      hudRects_.insert(hudRects_.end(), shownRects_.begin(), shownRects_.end());
+    }
   }
   std::erase_if(hudRects_,
                 [&](const Rect& r) { return r.width > screen.width / 2 || r.height > screen.height / 2; });

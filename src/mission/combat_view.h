@@ -55,9 +55,8 @@ class CombatView : public Component {
   void hit();
   Image* edge(Side s) const;
   void placeMarker(Vector3 threat);
-  void collectHud(const GameObject& g, std::vector<Rect>& out) const;
 
-  std::vector<Rect> hudRects_;  // reused each frame a marker shows
+  std::vector<Rect> hudRects_, shownRects_;  // reused each frame a marker shows
   Side side_ = Side::None;
   float sinceHit_ = 1e9f;
 };

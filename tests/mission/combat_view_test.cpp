@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "enemies/enemy_bullet.h"
 #include "helicopter/helicopter_controller.h"
+#include "hud_piece.h"
 #include "mission/combat_sounds.h"
 #include "mission_fixture.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_rect.h"
 #include "support/hold_still.h"
 
 namespace kestrel::test {
@@ -102,6 +107,44 @@ TEST_F(CombatViewTest, AHitLightsTheSideItCameFrom) {
     step(60);
     EXPECT_EQ(view->litSide(), CombatView::Side::None) << "the glow is brief";
   }
+}
+
+}  // namespace
+}  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+// How far the marker sits from the middle of the screen, in pixels.
+float markerReach(const CombatView& v) {
+  const UIRect& m = *v.threatMarker.get();
+  const Vector2 c = m.screenRect().center();
+  return std::hypot(c.x - static_cast<float>(Screen::width()) / 2,
+                    c.y - static_cast<float>(Screen::height()) / 2);
+}
+
+TEST_F(CombatViewTest, TheMarkerStepsAsideOfShownControlsOnlyNotOfFadedOnes) {
+  Input::setDevice(InputDevice::Touch);  // the on-screen controls show
+  fly();
+  GameObject& first = shoot("EnemyRocketGuided", {-300, -40, 0});
+  step(10);
+  ASSERT_TRUE(view->markerShown());
+  const float atTheEdge = markerReach(*view);
+  // A pad where the marker would sit pushes it towards the middle...
+  GameObject* pad = world.findByPath("Canvas/GamePlayPanel/ButtonsControl/ClimbPad");
+  ASSERT_NE(pad, nullptr);
+  moveOver(*pad, view->threatMarker->screenRect().center());
+  step(2);
+  const float besidePad = markerReach(*view);
+  EXPECT_LT(besidePad, atTheEdge - 20);
+  // ...until the controls fade for the keyboard: a faded pad keeps nothing clear.
+  world.destroy(first);
+  Input::setDevice(InputDevice::KeyboardMouse);
+  run(4);
+  shoot("EnemyRocketGuided", {-300, -40, 0});  // the same threat again
+  step(10);
+  ASSERT_TRUE(view->markerShown());
+  EXPECT_NEAR(markerReach(*view), atTheEdge, 8);
 }
 
 }  // namespace
