@@ -46,11 +46,13 @@ class SystemFiles final : public PrefsFiles {
     return !ec;
   }
 
-  bool writeSynced(const std::filesystem::path& file, std::string_view bytes, std::string& error) override {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  CreateResult createSynced(const std::filesystem::path& file, std::string_view bytes,
+                            std::string& error) override {
+    // O_EXCL with O_CREAT refuses any existing name, a dangling symlink included.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
       error = errnoText(errno);
-      return false;
+      return errno == EEXIST ? CreateResult::Exists : CreateResult::Failed;
     }
     bool ok = writeFully(fd, bytes, error);
     if (ok && ::fsync(fd) != 0) {
@@ -62,7 +64,7 @@ class SystemFiles final : public PrefsFiles {
       error = "close: " + errnoText(errno);
       ok = false;
     }
-    return ok;
+    return ok ? CreateResult::Written : CreateResult::Failed;
   }
 
   bool replace(const std::filesystem::path& from, const std::filesystem::path& to,

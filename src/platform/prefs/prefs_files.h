@@ -14,6 +14,7 @@ class PrefsFiles {
  public:
   enum class ReadResult { Ok, Missing, TooLarge, Failed };
   enum class MoveResult { Moved, TargetExists, Failed };
+  enum class CreateResult { Written, Exists, Failed };
 
   virtual ~PrefsFiles() = default;
 
@@ -22,9 +23,11 @@ class PrefsFiles {
   virtual ReadResult read(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
                           std::string& error) = 0;
   virtual bool createDirectories(const std::filesystem::path& dir, std::string& error) = 0;
-  // Creates or truncates file, writes every byte and fsyncs it before
-  // returning true. After a failure the file may hold any prefix of bytes.
-  virtual bool writeSynced(const std::filesystem::path& file, std::string_view bytes, std::string& error) = 0;
+  // Creates file, which must not exist yet (Exists when anything has that name,
+  // a symlink or a FIFO included: nothing is followed or opened), writes every
+  // byte and fsyncs it. After a failure the file may hold any prefix of bytes.
+  virtual CreateResult createSynced(const std::filesystem::path& file, std::string_view bytes,
+                                    std::string& error) = 0;
   // Atomically puts from in place of to (rename within one folder).
   virtual bool replace(const std::filesystem::path& from, const std::filesystem::path& to,
                        std::string& error) = 0;

@@ -1,5 +1,12 @@
 #include "platform/prefs/store_file.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -8,7 +15,9 @@ namespace kestrel {
 namespace {
 
 constexpr const char* kBackupSuffix = ".bak";
-constexpr const char* kTempSuffix = ".tmp";
+constexpr std::string_view kTempMark = ".~";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr int kTempAttempts = 16;
 constexpr const char* kDamagedSuffix = ".damaged";
 constexpr int kMaxDamagedCopies = 1000;
 
@@ -23,7 +32,66 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
   return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
+// <name>.~<pid>-<n>.tmp: unique per process and save, so two games on one
+// folder never write the same temporary file, and a stale one names its owner.
+std::filesystem::path tempPathFor(const std::filesystem::path& target) {
+  static std::atomic<unsigned> next{0};
+  std::string name = target.filename().string();
+  name += kTempMark;
+  name += std::to_string(::getpid()) + "-" + std::to_string(next.fetch_add(1));
+  name += kTempSuffix;
+  return target.parent_path() / name;
+}
+
+// Temporary files of target left by a crash: ours from an earlier save (saves
+// of one file never overlap within a process) or a process that is gone.
+void removeStaleTemps(PrefsFiles& files, const std::filesystem::path& target,
+                      const std::filesystem::path& current) {
+  std::string prefix = target.filename().string();
+  prefix += kTempMark;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folderOf(target), ec);
+  if (ec) return;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    std::string name = it->path().filename().string();
+    if (name == current.filename().string() || !name.starts_with(prefix) || !name.ends_with(kTempSuffix))
+      continue;
+    long pid = 0;
+    const char* first = name.data() + prefix.size();
+    auto [end, err] = std::from_chars(first, name.data() + name.size(), pid);
+    if (err != std::errc() || end == first || *end != '-' || pid <= 0) continue;
+    bool stale = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if (stale) files.remove(target.parent_path() / name);
+  }
+}
+
 }  // namespace
+
+bool replaceFileAtomically(PrefsFiles& files, const std::filesystem::path& target, std::string_view bytes,
+                           std::string& error) {
+  std::filesystem::path temp;
+  PrefsFiles::CreateResult created = PrefsFiles::CreateResult::Exists;
+  // Something already at a fresh name was put there by someone else: never
+  // write through it or wait on it, take the next name.
+  for (int attempt = 0; attempt < kTempAttempts && created == PrefsFiles::CreateResult::Exists; ++attempt) {
+    temp = tempPathFor(target);
+    created = files.createSynced(temp, bytes, error);
+  }
+  if (created != PrefsFiles::CreateResult::Written) {
+    error = "writing " + temp.string() + ": " + error;
+    // Only a file this save created may be removed.
+    if (created == PrefsFiles::CreateResult::Failed) files.remove(temp);
+    return false;
+  }
+  if (!files.replace(temp, target, error)) {
+    error = "renaming " + temp.string() + " to " + target.filename().string() + ": " + error;
+    files.remove(temp);
+    return false;
+  }
+  removeStaleTemps(files, target, temp);
+  return true;
+}
 
 StoreFile::StoreFile(std::string tag, std::filesystem::path file, std::size_t maxBytes, PrefsFiles& files)
     : tag_(std::move(tag)), file_(std::move(file)), maxBytes_(maxBytes), files_(&files) {}
@@ -70,18 +138,7 @@ void StoreFile::setAside(const std::filesystem::path& copy) {
 // caller syncs the folder so the rename sticks). A crash at any point leaves
 // target either old or new, never partial.
 bool StoreFile::writeCopy(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
-  std::filesystem::path temp = withSuffix(target, kTempSuffix);
-  if (!files_->writeSynced(temp, bytes, error)) {
-    error = "writing " + temp.string() + ": " + error;
-    files_->remove(temp);
-    return false;
-  }
-  if (!files_->replace(temp, target, error)) {
-    error = "renaming " + temp.string() + " to " + target.filename().string() + ": " + error;
-    files_->remove(temp);
-    return false;
-  }
-  return true;
+  return replaceFileAtomically(*files_, target, bytes, error);
 }
 
 bool StoreFile::writeMain(std::string_view bytes, std::string& error) {

@@ -14,6 +14,13 @@
 
 namespace kestrel {
 
+// Writes bytes to a temporary file of a name no one else uses, in target's
+// folder, created exclusively (never through a symlink or into a FIFO), synced,
+// then renamed over target. A crash leaves target old or new, never partial;
+// a failure removes the temporary file. The caller syncs the folder.
+bool replaceFileAtomically(PrefsFiles& files, const std::filesystem::path& target, std::string_view bytes,
+                           std::string& error);
+
 class StoreFile {
  public:
   enum class Read { Missing, Unreadable, TooLarge, Ok };

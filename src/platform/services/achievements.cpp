@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/prefs_files.h"
+#include "platform/prefs/store_file.h"
 #include "platform/services/settings.h"
 
 namespace kestrel {
@@ -109,15 +110,10 @@ bool save(const State& s) {
   std::string bytes = doc.dump(2) + "\n";
   PrefsFiles& fs = PrefsFiles::system();
   std::filesystem::path dir = s.file.parent_path();
-  std::filesystem::path temp = s.file;
-  temp += ".tmp";
   std::string error;
-  bool ok = fs.createDirectories(dir, error) && fs.writeSynced(temp, bytes, error) &&
-            fs.replace(temp, s.file, error) && fs.syncDirectory(dir, error);
-  if (!ok) {
-    fs.remove(temp);
-    Log::error("Achievements: cannot save " + s.file.string() + ": " + error);
-  }
+  bool ok = fs.createDirectories(dir, error) && replaceFileAtomically(fs, s.file, bytes, error) &&
+            fs.syncDirectory(dir, error);
+  if (!ok) Log::error("Achievements: cannot save " + s.file.string() + ": " + error);
   return ok;
 }
 

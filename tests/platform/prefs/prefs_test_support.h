@@ -30,6 +30,14 @@ struct SimulatedCrash {};
 
 // Passes every operation to the real file system and records it, except the
 // one chosen to fail.
+// "prefs.json.~123-4.tmp" -> "prefs.json.tmp": the step lists name a save's
+// temporary file without the part that makes it unique.
+inline std::string withoutTempMark(std::string name) {
+  std::size_t mark = name.find(".~");
+  if (mark != std::string::npos && name.ends_with(".tmp")) name.erase(mark, name.size() - 4 - mark);
+  return name;
+}
+
 class FaultyFiles : public PrefsFiles {
  public:
   enum class Fault {
@@ -58,8 +66,10 @@ class FaultyFiles : public PrefsFiles {
   bool createDirectories(const std::filesystem::path& dir, std::string& error) override {
     return !faulted("mkdir", dir, nullptr, error) && real().createDirectories(dir, error);
   }
-  bool writeSynced(const std::filesystem::path& file, std::string_view bytes, std::string& error) override {
-    return !faulted("write", file, &bytes, error) && real().writeSynced(file, bytes, error);
+  CreateResult createSynced(const std::filesystem::path& file, std::string_view bytes,
+                            std::string& error) override {
+    if (faulted("write", file, &bytes, error)) return CreateResult::Failed;
+    return real().createSynced(file, bytes, error);
   }
   bool replace(const std::filesystem::path& from, const std::filesystem::path& to,
                std::string& error) override {
@@ -84,14 +94,14 @@ class FaultyFiles : public PrefsFiles {
   // Records the operation; true when it must report failure. Throws for crashes.
   bool faulted(const char* verb, const std::filesystem::path& file, const std::string_view* bytes,
                std::string& error, const std::filesystem::path& to = {}) {
-    std::string name = std::string(verb) + " " + file.filename().string();
-    if (!to.empty()) name += " " + to.filename().string();
+    std::string name = std::string(verb) + " " + withoutTempMark(file.filename().string());
+    if (!to.empty()) name += " " + withoutTempMark(to.filename().string());
     operations_.push_back(name);
     if (static_cast<int>(operations_.size()) - 1 != faultAt_) return false;
     bool torn = fault_ == Fault::TornCrash || fault_ == Fault::TornFail;
     if (torn && bytes) {
       std::string ignored;
-      real().writeSynced(file, bytes->substr(0, bytes->size() / 2), ignored);
+      real().createSynced(file, bytes->substr(0, bytes->size() / 2), ignored);
     }
     if (fault_ == Fault::Crash || fault_ == Fault::TornCrash) throw SimulatedCrash{};
     error = "No space left on device (injected)";

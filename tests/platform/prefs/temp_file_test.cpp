@@ -1,0 +1,185 @@
+// Saves go through a temporary file nobody else can have put in the way: a
+// FIFO, a symlink or a file already at a name is never opened, followed or
+// truncated, and two saves never share a name.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/core/log.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/prefs/prefs_test_support.h"
+#include "platform/prefs/store_file.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using prefs_test::TempDir;
+using prefs_test::withoutTempMark;
+using Create = PrefsFiles::CreateResult;
+
+// What another program may have left at a name, and how to check it is untouched.
+struct Planted {
+  const char* name;
+  std::function<void(const TempDir&, const fs::path&)> plant;
+  std::function<void(const TempDir&, const fs::path&)> untouched;
+};
+
+const std::vector<Planted>& plantedCases() {
+  static const std::vector<Planted> cases{
+      {"RegularFile", [](const TempDir&, const fs::path& at) { prefs_test::writeFile(at, "someone's"); },
+       [](const TempDir&, const fs::path& at) { EXPECT_EQ(prefs_test::readFile(at), "someone's"); }},
+      {"SymlinkToAFile",
+       [](const TempDir& dir, const fs::path& at) {
+         prefs_test::writeFile(dir / "victim", "keep me");
+         fs::create_symlink(dir / "victim", at);
+       },
+       [](const TempDir& dir, const fs::path& at) {
+         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+         EXPECT_EQ(prefs_test::readFile(dir / "victim"), "keep me");
+       }},
+      {"DanglingSymlink",
+       [](const TempDir& dir, const fs::path& at) { fs::create_symlink(dir / "nowhere", at); },
+       [](const TempDir& dir, const fs::path&) { EXPECT_FALSE(fs::exists(dir / "nowhere")); }},
+      // Opening a FIFO for writing with no reader would block the save for ever.
+      {"Fifo", [](const TempDir&, const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       [](const TempDir&, const fs::path& at) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at))); }},
+  };
+  return cases;
+}
+
+TEST(ExclusiveCreate, RefusesAnythingAlreadyAtTheName) {
+  for (const Planted& c : plantedCases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path at = dir / "prefs.json.~1-0.tmp";
+    c.plant(dir, at);
+    std::string error;
+    EXPECT_EQ(PrefsFiles::system().createSynced(at, "new bytes", error), Create::Exists);
+    c.untouched(dir, at);
+  }
+}
+
+// Real files, except that the first temporary name a save picks already holds
+// something planted there just before, checked right after the save met it
+// (once the save is done it may clean the name up as one of its own).
+class PlantingFiles : public prefs_test::FaultyFiles {
+ public:
+  using Step = std::function<void(const fs::path&)>;
+  PlantingFiles(Step plant, Step check) : plant_(std::move(plant)), check_(std::move(check)) {}
+  CreateResult createSynced(const fs::path& file, std::string_view bytes, std::string& error) override {
+    names.push_back(file);
+    if (names.size() != 1) return FaultyFiles::createSynced(file, bytes, error);
+    plant_(file);
+    CreateResult result = FaultyFiles::createSynced(file, bytes, error);
+    check_(file);
+    return result;
+  }
+  std::vector<fs::path> names;
+
+ private:
+  Step plant_;
+  Step check_;
+};
+
+TEST(AtomicReplace, StepsAroundWhatIsPlantedAtItsTemporaryName) {
+  for (const Planted& c : plantedCases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    PlantingFiles files([&](const fs::path& at) { c.plant(dir, at); },
+                        [&](const fs::path& at) { c.untouched(dir, at); });
+    std::string error;
+    ASSERT_TRUE(replaceFileAtomically(files, dir / "prefs.json", "{\"a\":1}\n", error)) << error;
+    EXPECT_EQ(prefs_test::readFile(dir / "prefs.json"), "{\"a\":1}\n");
+    ASSERT_EQ(files.names.size(), 2u);
+    EXPECT_NE(files.names[0], files.names[1]);
+  }
+}
+
+TEST(AtomicReplace, EverySaveUsesItsOwnTemporaryNameInTheTargetFolder) {
+  TempDir dir;
+  PlantingFiles files([](const fs::path&) {}, [](const fs::path&) {});
+  std::string error;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(replaceFileAtomically(files, dir / "prefs.json", "x", error));
+  std::set<fs::path> unique(files.names.begin(), files.names.end());
+  EXPECT_EQ(unique.size(), files.names.size());
+  for (const fs::path& name : files.names) {
+    EXPECT_EQ(name.parent_path(), dir.path());
+    EXPECT_EQ(withoutTempMark(name.filename().string()), "prefs.json.tmp");
+  }
+  EXPECT_EQ(dir.listing(), std::vector<std::string>{"prefs.json"});
+}
+
+// The pid of a process that has exited and been reaped.
+pid_t deadPid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(AtomicReplace, RemovesTemporaryFilesOfDeadWritersOnly) {
+  TempDir dir;
+  std::string dead = "prefs.json.~" + std::to_string(deadPid()) + "-0.tmp";
+  std::string ours = "prefs.json.~" + std::to_string(::getpid()) + "-999999.tmp";
+  // The parent process is alive: its save may be under way.
+  std::string live = "prefs.json.~" + std::to_string(::getppid()) + "-0.tmp";
+  std::string otherFile = "settings.json.~" + std::to_string(deadPid()) + "-0.tmp";
+  for (const std::string& name : {dead, ours, live, otherFile}) prefs_test::writeFile(dir / name, "old");
+  std::string error;
+  ASSERT_TRUE(replaceFileAtomically(PrefsFiles::system(), dir / "prefs.json", "x", error)) << error;
+  std::vector<std::string> expected{live, "prefs.json", otherFile};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.listing(), expected);
+}
+
+// Two games on one data folder saving at once: a reader only ever finds a
+// whole store, and every save of both succeeds.
+TEST(AtomicReplace, TwoWritersOnOneFolderNeverShowAPartialFile) {
+  TempDir dir;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; ++w) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      PreferenceStore store(dir.path());
+      bool ok = true;
+      for (int i = 0; i < 40 && ok; ++i) {
+        // Enough keys that a write is more than one system call's worth of racing.
+        for (int k = 0; k < 200; ++k)
+          store.setInt("writer" + std::to_string(w) + "key" + std::to_string(k), i);
+        ok = store.flush();
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  int reads = 0;
+  std::vector<int> statuses(writers.size(), -1);
+  auto running = [&] {
+    bool any = false;
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      if (statuses[w] == -1 && ::waitpid(writers[w], &statuses[w], WNOHANG) == 0) {
+        statuses[w] = -1;
+        any = true;
+      }
+    }
+    return any;
+  };
+  while (running()) {
+    if (std::optional<std::string> bytes = prefs_test::readFile(dir / "prefs.json")) {
+      ++reads;
+      ASSERT_TRUE(nlohmann::json::accept(*bytes)) << "read " << reads << ": '" << *bytes << "'";
+    }
+  }
+  for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+}  // namespace kestrel
