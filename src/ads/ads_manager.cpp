@@ -70,6 +70,10 @@ void AdsManager::Awake() {
     world().destroy(gameObject());
     return;
   }
+  // Chosen here as well as at begin: the menu's begin can run before this
+  // manager's and asks for its banner at once, which must already carry the
+  // identifiers of the set in use.
+  chooseIdentifiers();
   // The networks' callbacks come at the end of each frame of this world.
   world().service<AdDispatch>();
   rewardBasedVideo = &AdNetworks::first().rewardedVideo();
@@ -77,14 +81,18 @@ void AdsManager::Awake() {
 
 void AdsManager::Start() {
   if (_instance.get() != this) return;
-  if (UseTestIDs)
-    takeIdentifiers(*this, AdSettings::current().test, true);
-  else
-    takeIdentifiers(*this, AdSettings::current().production, false);
+  chooseIdentifiers();
   AdNetworks::first().initialize([] {});
   RequestFirstNetworkInterstitial();
   if (!FirstNetworkRewardedID.empty()) RequestFirstNetworkRewardedVideo();
   if (!SecondNetworkGameID.empty()) InitSecondNetwork();
+}
+
+void AdsManager::chooseIdentifiers() {
+  if (UseTestIDs)
+    takeIdentifiers(*this, AdSettings::current().test, true);
+  else
+    takeIdentifiers(*this, AdSettings::current().production, false);
 }
 
 void AdsManager::OnDestroy() {

@@ -31,7 +31,7 @@ class AdsManager : public Component {
   KESTREL_COMPONENT(AdsManager)
  public:
   // Scene settings. The constructor presets the test set of content/ads.json;
-  // Start replaces them by the test or the production set (UseTestIDs).
+  // Awake and Start replace them by the test or the production set (UseTestIDs).
   std::string FirstNetworkBannerID;
   std::string FirstNetworkInterstitialID;
   std::string FirstNetworkRewardedID;  // empty: no first-network rewarded video
@@ -116,6 +116,7 @@ class AdsManager : public Component {
   void SecondNetworkRewarded();
   void OnSecondNetworkShowResult(AdShowResult result);
 
+  void chooseIdentifiers();
   void showBanner(AdPosition position, AdSize size);
   void detachRewardedHandlers();
 

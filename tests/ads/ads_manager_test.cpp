@@ -44,9 +44,10 @@ TEST_F(AdsTest, BeginTakesTheTestOrTheProductionSetAndKeepsTheScenesRewardedUnit
     AdsManager::_instance.reset();
     useNetworks(LocalAdOutcome::Fill);
     AdsManager& m = makeManager(c.useTestIds);
-    // Before begin the manager holds the test set, as the constructor left it.
-    EXPECT_EQ(m.FirstNetworkBannerID, s.test.banner);
-    EXPECT_EQ(m.SecondNetworkGameID, s.test.gameId);
+    // Chosen on creation already, before begin: a banner asked for first carries the set in use.
+    EXPECT_EQ(m.FirstNetworkBannerID, c.expected.banner);
+    EXPECT_EQ(m.FirstNetworkInterstitialID, c.expected.interstitial);
+    EXPECT_EQ(m.SecondNetworkGameID, c.expected.gameId);
     m.FirstNetworkRewardedID = c.sceneRewarded;
     step();
     EXPECT_EQ(m.FirstNetworkBannerID, c.expected.banner);

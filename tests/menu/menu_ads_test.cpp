@@ -34,6 +34,35 @@ TEST_F(MenuAdsTest, TheMenuBeginsWithABannerAtTheTop) {
   EXPECT_EQ(screen().banners().size(), 1u);
 }
 
+TEST_F(MenuAdsTest, TheFirstBannerCarriesTheIdentifierOfTheSetTheSceneChose) {
+  const AdSettings& ids = AdSettings::current();
+  ASSERT_NE(ids.test.banner, ids.production.banner);
+  // The real menu scene, its manager set to the test or to the production set.
+  const std::string flag = R"("UseTestIDs": true)";
+  const std::optional<std::string> menuText =
+      readFile(std::filesystem::path(KESTREL_CONTENT_DIR) / "scenes" / "menu.json");
+  ASSERT_TRUE(menuText && menuText->find(flag) != std::string::npos);
+  for (const bool useTestIds : {true, false}) {
+    SCOPED_TRACE(useTestIds ? "test ids" : "production ids");
+    AdsManager::_instance.reset();
+    useAdNetworks(LocalAdOutcome::Fill);
+    std::string text = *menuText;
+    if (!useTestIds) text.replace(text.find(flag), flag.size(), R"("UseTestIDs": false)");
+    const World::SceneBuilder real = world.sceneBuilder();
+    world.setSceneBuilder([&](World& w, int index) {
+      return index == kMenuScene ? loader.loadText(w, text, "scenes/menu.json").ok : real(w, index);
+    });
+    enterMenu();
+    world.setSceneBuilder(real);
+    run(kAdLoad + 0.1f);
+    const auto banners = screen().banners();
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0].adUnitId, useTestIds ? ids.test.banner : ids.production.banner);
+    world.destroy(AdsManager::Instance()->gameObject());
+    step();
+  }
+}
+
 TEST_F(MenuAdsTest, TheWayIntoTheHangarShowsTheInterstitialOnceItHasLoaded) {
   enterMenu();
   click("1");  // still loading: nothing shows
