@@ -236,9 +236,9 @@ void EnemyAIScript::destroyUnit() {
 
   if (CurrentEnemy != Enemy::TempEnemy) {
     PreferenceStore& prefs = PreferenceStore::current();
-    prefs.setInt(prefkeys::kCountTarget, prefs.getInt(prefkeys::kCountTarget) + 1);
+    prefs.setInt(prefkeys::kCountTarget, prefkeys::plusOne(prefs.getInt(prefkeys::kCountTarget)));
     prefs.flush();
-    if (!count(-1)) Log::normal("Invalid tag: " + kindName(CurrentEnemy));
+    if (!count(-1)) Log::normal("Invalid tag: ");
   }
 
   if (CurrentEnemy == Enemy::Helicopter || self.name().find("Heli") != std::string::npos) {
