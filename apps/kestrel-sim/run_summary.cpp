@@ -29,7 +29,7 @@ void addMission(JsonLine& line, const MissionStatus& s) {
 }
 
 std::string runSummary(World& world, uint64_t frames, double time, const PreferenceStore& store,
-                       int uncounted) {
+                       int uncounted, const std::string& stress) {
   MissionStatus s = readMission(world);
   JsonLine summary;
   summary.add("frames", frames).add("time", time).add("scene", world.sceneIndex());
@@ -40,6 +40,7 @@ std::string runSummary(World& world, uint64_t frames, double time, const Prefere
   LiveCounts live = countLive(world);
   live.objects -= uncounted;
   summary.addRaw("live", liveJson(live));
+  if (!stress.empty()) summary.addRaw("stress", stress);
   JsonLine prefs;
   for (const auto& [k, v] : store.values()) prefs.add(k, v);
   summary.addRaw("prefs", prefs.str());

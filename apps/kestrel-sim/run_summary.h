@@ -23,7 +23,8 @@ std::string countersJson(const MissionStatus& s);
 void addMission(JsonLine& line, const MissionStatus& s);
 
 // `uncounted`: objects of the front end's own (overlays) left out of "objects".
+// `stress`: the stress scene's "stress" object, after "live" (empty: none).
 std::string runSummary(World& world, uint64_t frames, double time, const PreferenceStore& prefs,
-                       int uncounted = 0);
+                       int uncounted = 0, const std::string& stress = {});
 
 }  // namespace kestrel::sim

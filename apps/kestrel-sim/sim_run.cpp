@@ -1,5 +1,6 @@
 #include "sim_run.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -236,6 +237,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     ReplayPlayer player(replay, {[&](bool lost) { lost ? focus.lost(world) : focus.back(); }, {}});
     const uint64_t frames = replaying ? player.frameCount() : o.frameCount();
     uint64_t ran = 0;
+    StressClock stressClock(o.units);
     double clock = 0;  // a replay's clock is the sum of its frames' times, as the window's was
     for (uint64_t f = 1; f <= frames; ++f) {
       trace.frame = f;
@@ -250,7 +252,13 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       } else {
         script.applyDue(f, trace.clock, world);
         if (o.botPilot) bot.beforeFrame(world, dt);
-        world.frame(dt);
+        if (world.sceneIndex() == kStressScene) {
+          const auto start = std::chrono::steady_clock::now();
+          world.frame(dt);
+          stressClock.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        } else {
+          world.frame(dt);
+        }
       }
       ++ran;
       if (o.traceEvery > 0 && f % static_cast<uint64_t>(o.traceEvery) == 0 && trace.on()) {
@@ -291,7 +299,8 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     const double time = replaying ? clock : static_cast<double>(ran) * clockStep;
     if (!store->flush()) exitCode = 3;
     if (settings->dirty()) settings->flush();
-    const std::string summaryText = runSummary(world, ran, time, *store);
+    const std::string summaryText =
+        runSummary(world, ran, time, *store, 0, world.sceneIndex() == kStressScene ? stressClock.json() : "");
     if (replaying && replay.outcome == "stopped")
       std::fprintf(err, "kestrel-sim: %s: its run stopped without ending (a crash?); played up to the stop\n",
                    o.replay.c_str());

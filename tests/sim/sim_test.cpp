@@ -106,7 +106,11 @@ TEST(Sim, SameArgumentsAndSeedGiveTheSameTraceByteForByte) {
   ASSERT_EQ(x.exitCode, 0) << x.err;
   EXPECT_FALSE(x.traceText.empty());
   EXPECT_EQ(x.traceText, y.traceText);
-  EXPECT_EQ(x.out, y.out);
+  // The stress scene's frame times are wall time; the rest is the same.
+  ASSERT_TRUE(x.summary.contains("stress"));
+  x.summary.erase("stress");
+  y.summary.erase("stress");
+  EXPECT_EQ(x.summary, y.summary);
   auto samples = x.events("sample");
   ASSERT_EQ(samples.size(), 120u / 7);
   EXPECT_EQ(samples[0]["frame"], 7);

@@ -69,11 +69,13 @@ class World {
     return out;
   }
   // Every active live object, in creation order, without building a list
-  // (for scans made every frame).
+  // (for scans made every frame). `fn` may create objects (a sound for a
+  // shot it sees); those made during the walk are not visited.
   template <class Fn>
   void forEachActiveObject(Fn&& fn) const {
-    for (const auto& o : objects_)
-      if (o->alive() && o->activeInHierarchy()) fn(*o);
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i)
+      if (const auto& o = objects_[i]; o->alive() && o->activeInHierarchy()) fn(*o);
   }
   // Active objects only.
   GameObject* findWithTag(std::string_view tag) const;

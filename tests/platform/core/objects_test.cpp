@@ -105,6 +105,20 @@ TEST_F(ObjectsTest, FindsByClassTagNameAndPath) {
   EXPECT_EQ(root.transform().find("PausePanel"), &panel.transform());
 }
 
+TEST_F(ObjectsTest, AWalkOverActiveObjectsMayCreateObjects) {
+  // A walk that makes an object per visit (a sound for each shot it sees)
+  // grows the object list under it many times over.
+  for (int i = 0; i < 40; ++i) world.createObject("Shot" + std::to_string(i));
+  std::vector<std::string> seen;
+  world.forEachActiveObject([&](GameObject& g) {
+    seen.push_back(g.name());
+    world.createObject("Sound");
+  });
+  ASSERT_EQ(seen.size(), 40u) << "objects made during the walk are not visited";
+  EXPECT_EQ(seen.back(), "Shot39");
+  EXPECT_EQ(world.objectCount(), 80u);
+}
+
 TEST_F(ObjectsTest, WorldPoseFollowsParents) {
   GameObject& p = world.createObject("p");
   p.transform().setPosition(Vector3(0, 10, 0));
