@@ -24,6 +24,8 @@ namespace {
 constexpr int kMaxScatterCount = 5000;
 // Ground paths get a point at least this often, so a unit keeps to the hills between corners.
 constexpr float kGroundPathStep = 8;
+// Points of one unit's path on the ground: 80 km of road at that step.
+constexpr size_t kMaxPathPoints = 10000;
 
 bool checkKeys(SceneBuilder& b, const nlohmann::json& o, std::initializer_list<const char*> keys,
                const std::string& where) {
@@ -100,6 +102,8 @@ void setLevelCheck(const std::string& name, LevelCheck check) {
     levelChecks().erase(name);
 }
 
+void clearLevelChecks() { levelChecks().clear(); }
+
 // The level's own terrain first: a level is built inactive, so the world's
 // search would pass it by and stand its units on another level's hills.
 const Terrain* SceneBuilder::terrain(const GameObject& level) {
@@ -112,11 +116,16 @@ std::string SceneBuilder::freeName(GameObject& parent, const std::string& base) 
   int& next = nameCounters_[&parent][base];
   std::string name;
   do name = base + std::to_string(++next);
-  while (childNamed(parent.transform(), name));
+  while (nameTaken(parent, name));
   return name;
 }
 
 void SceneBuilder::buildLevel(GameObject& level, const std::string& name, const std::string& from) {
+  if (depth_ >= kMaxObjectDepth) {
+    error(from + ": level", "\"" + name + "\": levels inside levels nest deeper than " +
+                                std::to_string(kMaxObjectDepth) + " levels");
+    return;
+  }
   if (!levelFiles_.insert(name).second) {
     error(from + ": level", "\"" + name + "\" is already built in this scene");
     return;
@@ -247,13 +256,14 @@ void SceneBuilder::placeUnit(GameObject& level, const json& u, const std::string
       error(where + ": name", "expected a name");
     } else {
       name = n->get<std::string>();
-      if (childNamed(level.transform(), name)) {
+      if (nameTaken(level, name)) {
         error(where + ": name", "another object of this level is named \"" + name + "\"");
         name = freeName(level, name);
       }
     }
   }
   if (name.empty()) name = freeName(level, tplName);
+  if (!admit(file, where, treeSize(*tpl))) return;
 
   GameObject& g = world_.instantiate(*tpl, Vector3(), Quaternion::identity(), &level.transform());
   markCopied(g);
@@ -375,9 +385,19 @@ void SceneBuilder::setPath(GameObject& unit, Transform& level, const json& path,
     if (!ground || i >= legs) continue;
     const Vector3 a = corners[i], b = corners[(i + 1) % corners.size()];
     const Vector2 d(b.x - a.x, b.z - a.z);
-    const int steps = static_cast<int>(std::floor(d.magnitude() / kGroundPathStep));
-    for (int s = 1; s < steps; ++s) {
-      const float t = static_cast<float>(s) / static_cast<float>(steps);
+    // In double and checked before it becomes a count: a leg of 1e38 units is no road.
+    const double length = std::hypot(static_cast<double>(d.x), static_cast<double>(d.y));
+    const double steps = std::floor(length / kGroundPathStep);
+    if (!std::isfinite(length) || steps > static_cast<double>(kMaxPathPoints - points.size())) {
+      error(where + ": path[" + std::to_string(i) + "]",
+            "the path on the ground would take more than " + std::to_string(kMaxPathPoints) +
+                " points (one every " + std::to_string(static_cast<int>(kGroundPathStep)) +
+                " units); the unit keeps the template's path");
+      return;
+    }
+    const int n = static_cast<int>(steps);
+    for (int s = 1; s < n; ++s) {
+      const float t = static_cast<float>(s) / static_cast<float>(n);
       const Vector2 q(a.x + d.x * t, a.z + d.y * t);
       points.emplace_back(q.x, height(q), q.y);
     }
@@ -465,13 +485,14 @@ void SceneBuilder::scatterRule(GameObject& level, const json& r, const std::stri
   } else if (!bad) {
     float density = 0;
     const json& d = r["density"];
-    const float size = rule.area.shape == ScatterZone::Shape::Rect
-                           ? (rule.area.b.x - rule.area.a.x) * (rule.area.b.y - rule.area.a.y)
-                           : 3.14159265f * rule.area.radius * rule.area.radius;
+    const double size =
+        rule.area.shape == ScatterZone::Shape::Rect
+            ? (double(rule.area.b.x) - rule.area.a.x) * (double(rule.area.b.y) - rule.area.a.y)
+            : 3.14159265358979 * rule.area.radius * rule.area.radius;
     why.clear();
     if (!d.is_number() || !readNumber(d, nullptr, density, why) || density < 0)
       fail("density", "expected objects per 100 x 100 units, 0 or more, got " + describe(d));
-    else if (density * size / 10000 > kMaxScatterCount)
+    else if (!(density * size / 10000 <= kMaxScatterCount))
       fail("density", "would scatter more than " + std::to_string(kMaxScatterCount) + " objects");
     else
       rule.count = static_cast<int>(std::lround(density * size / 10000));
@@ -572,14 +593,19 @@ void SceneBuilder::scatterRule(GameObject& level, const json& r, const std::stri
   if (bad) return;
 
   GameObject* group = childNamed(level.transform(), groupName);
-  if (!group) group = &world_.createObject(groupName, &level.transform());
+  if (!group) {
+    if (!admit(file, where, 1)) return;
+    group = &world_.createObject(groupName, &level.transform());
+  }
 
   auto heightAt = [&](float x, float z) { return groundBelow(*ground, level.transform(), Vector3(x, 0, z)); };
   const std::vector<ScatterSpot> spots = scatter(rule, heightAt);
   for (const ScatterSpot& s : spots) {
     const GameObject& tpl = *templates[static_cast<size_t>(s.templateIndex)];
+    if (!admit(file, where, treeSize(tpl))) return;
+    std::string name = freeName(*group, tpl.name());
     GameObject& g = world_.instantiate(tpl, Vector3(), Quaternion::identity(), &group->transform());
-    g.setName(freeName(*group, tpl.name()));
+    g.setName(std::move(name));
     g.transform().setLocalPosition(s.position);
     g.transform().setLocalRotation(Quaternion::euler(0, s.heading, 0) * tpl.transform().localRotation());
     g.transform().setLocalScale(tpl.transform().localScale() * s.scale);

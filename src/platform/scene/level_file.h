@@ -18,6 +18,8 @@ using LevelCheck = std::function<std::string(const GameObject& level)>;
 // Runs `check` on every level built from now on; a check set again under the
 // same name replaces the old one, an empty one removes it.
 void setLevelCheck(const std::string& name, LevelCheck check);
+// Removes every check: for a program that builds levels of its own after the game's were set.
+void clearLevelChecks();
 
 }  // namespace scene
 }  // namespace kestrel

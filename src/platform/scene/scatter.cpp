@@ -42,7 +42,11 @@ class SpacingGrid {
   }
 
  private:
-  int cell(float v) const { return static_cast<int>(std::floor(v / spacing_)); }
+  // Clamped before it becomes an int: a tiny spacing over a wide area gives cells past its range.
+  int cell(float v) const {
+    const double c = std::floor(static_cast<double>(v) / spacing_);
+    return static_cast<int>(std::clamp(c, -1e9, 1e9));
+  }
   static int64_t key(int x, int z) {
     return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z));
   }

@@ -5,6 +5,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/math/quaternion.h"
+#include "platform/runner/one_line.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_values.h"
 
@@ -13,10 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Why a file a content file names is refused, or empty: it stays inside the content folder.
+std::string outsideContent(const std::string& name) {
+  const fs::path p(name);
+  if (name.empty()) return "is an empty name";
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
+    return "is not a path inside the content folder";
+  const fs::path n = p.lexically_normal();
+  if (n.empty() || *n.begin() == "..") return "leads out of the content folder";
+  return {};
+}
+
 }  // namespace
 
 void SceneBuilder::error(const std::string& where, const std::string& what) {
-  std::string line = where + ": " + what;
+  // Names come from the files: a control byte in one must not reach a terminal raw.
+  std::string line = asOneLine(where + ": " + what);
   Log::error(line);
   result.errors.push_back(std::move(line));
   result.ok = false;
@@ -41,6 +54,10 @@ void SceneBuilder::buildScene(const json& doc, const std::string& file) {
 const SceneBuilder::json* SceneBuilder::readDocument(const std::string& name, const std::string& from,
                                                      const char* what) {
   std::string text, why;
+  if (std::string bad = outsideContent(name); !bad.empty()) {
+    error(from + ": " + what, "\"" + name + "\" " + bad);
+    return nullptr;
+  }
   if (readRegularFile(contentDir_ / name, kMaxContentFileBytes, text, why) != FileReadResult::Ok) {
     error(from + ": " + what, "\"" + name + "\" " + why);
     return nullptr;
@@ -73,6 +90,11 @@ void SceneBuilder::includeList(const json& doc, const std::string& file) {
 void SceneBuilder::includeTemplates(const std::string& name, const std::string& from) {
   // The mission and its levels may both ask for a file: its templates are made once.
   if (!includedFiles_.insert(fs::path(name).lexically_normal().generic_string()).second) return;
+  if (includeDepth_ >= kMaxIncludeDepth) {
+    error(from + ": include", "\"" + name + "\": template files include each other deeper than " +
+                                  std::to_string(kMaxIncludeDepth) + " files");
+    return;
+  }
   const json* doc = readDocument(name, from, "include");
   if (!doc) return;
   if (!doc->is_object() || !doc->contains("templates")) {
@@ -80,7 +102,9 @@ void SceneBuilder::includeTemplates(const std::string& name, const std::string& 
     return;
   }
   // The files its templates are copies of come first, whichever level asked.
+  ++includeDepth_;
   includeList(*doc, name);
+  --includeDepth_;
   buildList((*doc)["templates"], name, true);
 }
 
@@ -92,6 +116,38 @@ void SceneBuilder::buildList(const json& list, const std::string& file, bool tem
   }
   for (size_t i = 0; i < list.size(); ++i)
     buildObject(list[i], nullptr, templates, file, std::string(key) + "[" + std::to_string(i) + "]");
+}
+
+long SceneBuilder::treeSize(const GameObject& root) {
+  long n = 0;
+  std::vector<const GameObject*> stack{&root};
+  while (!stack.empty()) {
+    const GameObject* x = stack.back();
+    stack.pop_back();
+    ++n;
+    for (int i = 0; i < x->transform().childCount(); ++i)
+      stack.push_back(&x->transform().getChild(i).gameObject());
+  }
+  return n;
+}
+
+bool SceneBuilder::admit(const std::string& file, const std::string& where, long objects) {
+  long& built = fileObjects_[file];
+  if (built > kMaxFileObjects) return false;
+  built += objects;
+  if (built <= kMaxFileObjects) return true;
+  error(where, "the file builds more than " + std::to_string(kMaxFileObjects) +
+                   " objects; this entry and the rest of the file are left out");
+  return false;
+}
+
+bool SceneBuilder::nameTaken(GameObject& parent, const std::string& name) {
+  NameIndex& index = childNames_[&parent];
+  Transform& t = parent.transform();
+  if (index.seen > t.childCount()) index = {};
+  for (; index.seen < t.childCount(); ++index.seen)
+    index.names.insert(t.getChild(index.seen).gameObject().name());
+  return index.names.count(name) != 0;
 }
 
 void SceneBuilder::markCopied(GameObject& root) {
@@ -106,13 +162,14 @@ void SceneBuilder::markCopied(GameObject& root) {
 }
 
 GameObject* SceneBuilder::copyOf(const std::string& templateName, Transform* parent, bool inTemplate,
-                                 const std::string& where) {
+                                 const std::string& file, const std::string& where) {
   if (!inTemplate) {
     GameObject* tpl = world_.findTemplate(templateName);
     if (!tpl) {
       error(where + ": instance", "no template named \"" + templateName + "\"");
       return nullptr;
     }
+    if (!admit(file, where, treeSize(*tpl))) return nullptr;
     GameObject& g = world_.instantiate(*tpl, Vector3(), Quaternion::identity(), parent);
     g.transform().setLocalPosition(tpl->transform().localPosition());
     g.transform().setLocalRotation(tpl->transform().localRotation());
@@ -126,11 +183,26 @@ GameObject* SceneBuilder::copyOf(const std::string& templateName, Transform* par
     error(where + ": instance", "no template named \"" + templateName + "\" written before this one");
     return nullptr;
   }
-  if (!templatesBeingCopied_.insert(templateName).second) {
+  if (templatesBeingCopied_.count(templateName)) {
     error(where + ": instance", "the template \"" + templateName + "\" is made of itself");
     return nullptr;
   }
+  if (depth_ >= kMaxObjectDepth) {
+    // Named by the template written in the file: the copy at the bottom is only a template it is made of.
+    error(templateRoot_ + ": instance",
+          "templates made of templates nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    return nullptr;
+  }
+  if (const GameObject* built = world_.findTemplate(templateName);
+      built && templateObjects_ + treeSize(*built) > kMaxTemplateObjects) {
+    error(where + ": instance", "a copy of \"" + templateName + "\" would make this template more than " +
+                                    std::to_string(kMaxTemplateObjects) + " objects");
+    return nullptr;
+  }
+  templatesBeingCopied_.insert(templateName);
+  ++depth_;
   GameObject* g = buildObject(*src->second.object, parent, true, src->second.file, templateName);
+  --depth_;
   templatesBeingCopied_.erase(templateName);
   if (g) markCopied(*g);
   return g;
@@ -161,6 +233,12 @@ GameObject* SceneBuilder::buildObject(const json& o, Transform* parent, bool inT
     if (!known) error(where, "unknown key \"" + it.key() + "\"");
   }
 
+  // A template root written in a file is known by its name; one built again as a copy is not.
+  const bool namedTemplate = inTemplate && !parent && !existing && templatesBeingCopied_.empty();
+  if (namedTemplate) {
+    templateObjects_ = 0;
+    templateRoot_ = label + (name.empty() ? fallbackName : name);
+  }
   GameObject* g = existing;
   if (g) {
     if (o.contains("instance")) error(where + ": instance", "a copied child cannot become another template");
@@ -169,16 +247,19 @@ GameObject* SceneBuilder::buildObject(const json& o, Transform* parent, bool inT
       error(where + ": instance", "expected a template name");
       return nullptr;
     }
-    g = copyOf(inst->get<std::string>(), parent, inTemplate, where);
+    g = copyOf(inst->get<std::string>(), parent, inTemplate, file, where);
     if (!g) return nullptr;
     g->setName(name.empty() ? inst->get<std::string>() : name);
   } else {
     if (name.empty()) error(where, "an object needs a \"name\"");
+    if (inTemplate && ++templateObjects_ > kMaxTemplateObjects) {
+      error(where, "the template holds more than " + std::to_string(kMaxTemplateObjects) + " objects");
+      return nullptr;
+    }
+    if (!admit(file, where, 1)) return nullptr;
     g = inTemplate ? &world_.createTemplate(name.empty() ? fallbackName : name, parent)
                    : &world_.createObject(name.empty() ? fallbackName : name, parent);
   }
-  // A template root written in a file is known by its name; one built again as a copy is not.
-  const bool namedTemplate = inTemplate && !parent && !existing && templatesBeingCopied_.empty();
   if (namedTemplate) {
     if (templateSources_.count(g->name()))
       error(file + ": " + g->name(), "a second template of this name; copies take the first");

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,8 +36,15 @@ class SceneBuilder {
 
   SceneLoadResult result;
 
-  // Deeper than any scene needs, shallow enough for every walk of the tree.
+  // Deeper than any scene needs, shallow enough for every walk of the tree;
+  // levels inside levels, UI files and templates made of templates count too.
   static constexpr int kMaxObjectDepth = 64;
+  // Far above what the shipped content builds, low enough that no file can
+  // build without end (a template holding two copies of the one before
+  // doubles with every line).
+  static constexpr long kMaxTemplateObjects = 5000;  // objects one template expands to
+  static constexpr long kMaxFileObjects = 20000;     // objects one file builds, its copies counted
+  static constexpr int kMaxIncludeDepth = 16;        // template files including template files
 
   void error(const std::string& where, const std::string& what);
   void buildScene(const json& doc, const std::string& file);
@@ -71,8 +79,14 @@ class SceneBuilder {
   GameObject* buildObject(const json& o, Transform* parent, bool inTemplate, const std::string& file,
                           const std::string& fallbackName, GameObject* existing = nullptr);
   GameObject* copyOf(const std::string& templateName, Transform* parent, bool inTemplate,
-                     const std::string& where);
+                     const std::string& file, const std::string& where);
   void markCopied(GameObject& root);
+  // Counts `objects` more built by `file`; false (with one error naming the
+  // entry, the rest of the file left out quietly) once the file is over its limit.
+  bool admit(const std::string& file, const std::string& where, long objects);
+  static long treeSize(const GameObject& root);
+  // Whether a child of `parent` has this name, without a walk of its children each time.
+  bool nameTaken(GameObject& parent, const std::string& name);
   void buildChildren(GameObject& g, const json& list, bool inTemplate, const std::string& file,
                      const std::string& where);
   void applyComponent(GameObject& owner, const json& c, const std::string& objectWhere, bool inTemplate);
@@ -125,7 +139,16 @@ class SceneBuilder {
   std::deque<json> documents_;  // the parsed files the template sources point into
   std::map<const GameObject*, std::vector<std::vector<Vector3>>> levelPaths_;  // keep-out "paths"
   std::map<const GameObject*, std::map<std::string, int>> nameCounters_;
-  int depth_ = 1;  // of the object being built
+  struct NameIndex {
+    std::unordered_set<std::string> names;
+    int seen = 0;  // children already in `names` (children are only added during a load)
+  };
+  std::unordered_map<const GameObject*, NameIndex> childNames_;
+  std::map<std::string, long> fileObjects_;
+  long templateObjects_ = 0;  // of the template root being written
+  std::string templateRoot_;  // "file: name" of that root, for messages
+  int depth_ = 1;             // of the object being built
+  int includeDepth_ = 0;
 };
 
 }  // namespace scene

@@ -35,12 +35,6 @@ bool isEntryKey(const std::string& k) {
   return isOwnKey(k);
 }
 
-GameObject* childNamed(Transform& parent, const std::string& name) {
-  for (int i = 0; i < parent.childCount(); ++i)
-    if (GameObject& c = parent.getChild(i).gameObject(); c.name() == name) return &c;
-  return nullptr;
-}
-
 }  // namespace
 
 void SceneBuilder::readParameters(GameObject& tpl, const json& params, const std::string& where) {
@@ -178,13 +172,14 @@ void SceneBuilder::placeUiEntry(GameObject& parent, const json& e, const std::st
       error(where + ": name", "expected a name");
     } else {
       name = n->get<std::string>();
-      if (childNamed(parent.transform(), name)) {
+      if (nameTaken(parent, name)) {
         error(where + ": name", "\"" + parent.name() + "\" already has a child named \"" + name + "\"");
         name = freeName(parent, name);
       }
     }
   }
   if (name.empty()) name = freeName(parent, tplName);
+  if (!admit(file, where, treeSize(*tpl))) return;
 
   GameObject& g = world_.instantiate(*tpl, Vector3(), Quaternion::identity(), &parent.transform());
   g.transform().setLocalPosition(tpl->transform().localPosition());

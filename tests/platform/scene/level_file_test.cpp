@@ -53,6 +53,8 @@ const char* kTerrain = R"({"name": "Terrain", "components": [{"type": "Terrain",
 class LevelFileTest : public WorldTest {
  protected:
   LevelFileTest() : loader(dir.path(), registry) {
+    // Another test of this program may have set the game's own checks; these levels are not the game's.
+    scene::clearLevelChecks();
     registry.add<Armour>();
     registry.add<PathFollower>();
     registry.add<Terrain>();
