@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/file_read.h"
@@ -72,6 +73,10 @@ const char* simUsage() {
       "                  seed, start, frame times and input, and prints the summary its run\n"
       "                  ended with; only --data-dir and the trace options go with it. A\n"
       "                  damaged replay or another version's is a bad argument\n"
+      "  --soak S        the bot plays every level (or those of --soak-levels, in that order)\n"
+      "                  in turn, again and again, for S seconds of game time; a JSON line for\n"
+      "                  each level played (live counts, resident memory), then the summary.\n"
+      "                  Exit 4 when something grew or an error line appeared\n"
       "Input script: one action a line, '#' starts a comment; each line starts with its time,\n"
       "@N (frame N, from 1) or Ts (the first frame that starts at or after T seconds):\n"
       "  click NAME            click the active, clickable button whose object is NAME\n"
@@ -85,21 +90,23 @@ const char* simUsage() {
       "docs/kestrel-sim.md of the source tree.\n"
       "Error log lines also go to standard error. Exit status: 0 done; 1 no usable content;\n"
       "2 bad arguments or a bad input script; 3 the preference file could not be saved\n"
-      "(the summary is still printed).\n";
+      "(the summary is still printed); 4 the soak found a fault (said on standard error).\n";
   return text.c_str();
 }
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
   bool sawFrames = false, sawSeconds = false;
   std::string replayWith;  // the first option that a replay brings itself
-  OptionScan scan(
-      args, {"--help", "-h", "--version"},
-      {"--data-dir", "--scene", "--level", "--heli", "--frames", "--seconds", "--fps", "--seed", "--input",
-       "--pilot", "--tilt", "--trace", "--trace-every", "--units", "--ads", "--replay"},
-      error);
+  std::vector<std::string> seen;
+  OptionScan scan(args, {"--help", "-h", "--version"},
+                  {"--data-dir", "--scene", "--level", "--heli", "--frames", "--seconds", "--fps", "--seed",
+                   "--input", "--pilot", "--tilt", "--trace", "--trace-every", "--units", "--ads", "--replay",
+                   "--soak", "--soak-levels"},
+                  error);
   while (scan.next()) {
     const std::string& name = scan.name();
     const std::string& value = scan.value();
+    seen.push_back(name);
     if (name == "--help" || name == "-h") {
       o.help = true;
       continue;
@@ -173,6 +180,24 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
     } else if (name == "--units") {
       if (!parseWhole(value, o.units) || o.units < 0 || o.units > 1000000)
         return bad("a number of units from 0 to 1000000");
+    } else if (name == "--soak") {
+      double s;
+      if (!parseReal(value, s) || s <= 0 || s > 1e7) return bad("a number of seconds above 0");
+      o.soak = s;
+    } else if (name == "--soak-levels") {
+      o.soakLevels.clear();
+      size_t start = 0;
+      while (true) {
+        const size_t comma = value.find(',', start);
+        int level;
+        if (!parseWhole(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start),
+                        level) ||
+            level < 1)
+          return bad("level numbers from 1, separated by commas");
+        o.soakLevels.push_back(level);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (name == "--ads") {
       o.ads = parseLocalAdOutcome(value);
       if (!o.ads) return bad("fill, fail, slow or skip");
@@ -181,6 +206,17 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
   if (!scan.ok()) return false;
   if (sawFrames && sawSeconds) {
     error = "give --frames or --seconds, not both";
+    return false;
+  }
+  if (o.soak) {
+    // The soak chooses the scene, the levels' order and the pilot itself.
+    for (const char* own : {"--scene", "--level", "--frames", "--seconds", "--input", "--pilot", "--replay"})
+      if (std::find(seen.begin(), seen.end(), own) != seen.end()) {
+        error = std::string(own) + " cannot go with --soak: the soak flies every level itself";
+        return false;
+      }
+  } else if (!o.soakLevels.empty()) {
+    error = "--soak-levels goes with --soak";
     return false;
   }
   if (!o.replay.empty() && !replayWith.empty()) {

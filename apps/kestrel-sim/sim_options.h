@@ -28,6 +28,8 @@ struct SimOptions {
   int units = 100;                    // stress scene size
   std::optional<LocalAdOutcome> ads;  // the ad stand-ins' outcome; none: content/ads.json's
   std::string replay;                 // a recorded mission to play instead of the options above
+  std::optional<double> soak;         // seconds of game time in which the bot plays level after level
+  std::vector<int> soakLevels;        // the levels it plays, in turn; empty: every level
   bool help = false;
   bool version = false;
 

@@ -1,6 +1,7 @@
 #include "sim_run.h"
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,7 @@
 #include "platform/services/ad_networks.h"
 #include "platform/ui/safe_area.h"
 #include "run_summary.h"
+#include "soak.h"
 #include "stress_scene.h"
 
 namespace kestrel::sim {
@@ -105,8 +107,10 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
   // Every log line goes to the trace; error lines also to standard error, so
   // a run without a trace still shows what went wrong.
   bool quiet = false;  // while the mission scene is only counted, not run
+  std::optional<SoakRun> soak;
   int sink = Log::addSink([&](LogLevel level, std::string_view text) {
     if (quiet) return;
+    if (soak && level == LogLevel::Error) soak->noteError(text);
     if (level == LogLevel::Error) std::fprintf(err, "kestrel-sim: %s\n", asOneLine(text).c_str());
     if (!trace.on()) return;
     JsonLine l = trace.begin("log");
@@ -166,6 +170,22 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       quiet = false;
       if (!choices) return stop(1, "cannot check --level and --heli: " + error);
       if (std::string bad = checkLaunchChoice(launch, *choices); !bad.empty()) return stop(2, bad);
+    }
+    if (o.soak) {
+      std::string error;
+      quiet = true;
+      std::optional<MissionChoices> choices = content.missionChoices(error);
+      quiet = false;
+      if (!choices) return stop(1, "cannot find the levels to soak: " + error);
+      SoakPlan plan{*o.soak, o.soakLevels, choices->helicopters, o.heli, o.seed, o.fps};
+      if (plan.levels.empty())
+        for (int level = 1; level <= choices->levels; ++level) plan.levels.push_back(level);
+      for (int level : plan.levels)
+        if (level > choices->levels)
+          return stop(2, "--soak-levels " + std::to_string(level) + ": the mission scene has levels 1 to " +
+                             std::to_string(choices->levels));
+      if (plan.levels.empty()) return stop(1, "the mission scene has no levels to soak");
+      soak.emplace(std::move(plan), out);
     }
     // Seeded here so that nothing before the first scene draws from it.
     Random::global().seed(replaying ? replay.seed : o.seed);
@@ -230,12 +250,14 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       trace.write(l);
     });
 
-    world.loadSceneNow(replaying ? replay.scene : o.scene);
+    if (!soak) world.loadSceneNow(replaying ? replay.scene : o.scene);  // the soak loads its levels itself
 
     bot::BotPilot bot(o.seed);
     MissionFocus focus;
     ReplayPlayer player(replay, {[&](bool lost) { lost ? focus.lost(world) : focus.back(); }, {}});
-    const uint64_t frames = replaying ? player.frameCount() : o.frameCount();
+    const uint64_t frames = replaying ? player.frameCount()
+                            : soak    ? static_cast<uint64_t>(std::llround(*o.soak * o.fps))
+                                      : o.frameCount();
     uint64_t ran = 0;
     StressClock stressClock(o.units);
     double clock = 0;  // a replay's clock is the sum of its frames' times, as the window's was
@@ -252,13 +274,16 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
       } else {
         script.applyDue(f, trace.clock, world);
         if (o.botPilot) bot.beforeFrame(world, dt);
+        if (soak) soak->beforeFrame(world, dt);
         if (world.sceneIndex() == kStressScene) {
           const auto start = std::chrono::steady_clock::now();
           world.frame(dt);
-          stressClock.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+          stressClock.add(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         } else {
           world.frame(dt);
         }
+        if (soak) soak->afterFrame(world);
       }
       ++ran;
       if (o.traceEvery > 0 && f % static_cast<uint64_t>(o.traceEvery) == 0 && trace.on()) {
@@ -297,6 +322,7 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     // unsaved preference file is reported by the store (an error line) and
     // by the exit status, after the summary.
     const double time = replaying ? clock : static_cast<double>(ran) * clockStep;
+    if (soak && !soak->finish(world, err).empty()) exitCode = 4;
     if (!store->flush()) exitCode = 3;
     if (settings->dirty()) settings->flush();
     const std::string summaryText =
