@@ -1,5 +1,6 @@
 #include "platform/runner/input_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/input/keycode.h"
 #include "platform/input/touch_controls.h"
+#include "platform/runner/one_line.h"
 #include "platform/runner/option_scan.h"
 #include "platform/ui/button.h"
 
@@ -50,7 +52,8 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
     auto w = words(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
-      error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+      // The line is echoed to a terminal: its control bytes go escaped.
+      error = asOneLine(std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
       return false;
     };
     ScriptAction a;
@@ -72,7 +75,7 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
     size_t args = w.size() - 2;
     auto need = [&](size_t n, const char* usage) {
       if (args == n) return true;
-      error = std::string(fileName) + ":" + std::to_string(lineNo) + ": usage: " + usage;
+      error = asOneLine(std::string(fileName) + ":" + std::to_string(lineNo) + ": usage: " + usage);
       return false;
     };
     double v;
@@ -113,26 +116,36 @@ bool InputScript::parse(std::string_view text, std::string_view fileName, InputS
     }
     out.actions_.push_back(std::move(a));
   }
-  out.done_.assign(out.actions_.size(), false);
+  // Due order, file order among equals: a frame's due actions are the next ones of each list.
+  for (size_t i = 0; i < out.actions_.size(); ++i)
+    (out.actions_[i].atFrame ? out.byFrame_ : out.bySeconds_).push_back(i);
+  std::stable_sort(out.byFrame_.begin(), out.byFrame_.end(),
+                   [&](size_t x, size_t y) { return out.actions_[x].frame < out.actions_[y].frame; });
+  std::stable_sort(out.bySeconds_.begin(), out.bySeconds_.end(),
+                   [&](size_t x, size_t y) { return out.actions_[x].seconds < out.actions_[y].seconds; });
   return true;
 }
 
 bool InputScript::load(const std::filesystem::path& file, InputScript& out, std::string& error) {
   std::string text, why;
   if (readRegularFile(file, kMaxSmallFileBytes, text, why) != FileReadResult::Ok) {
-    error = "the input script " + file.string() + " " + why;
+    error = asOneLine("the input script " + file.string() + " " + why);
     return false;
   }
   return parse(text, file.string(), out, error);
 }
 
 void InputScript::applyDue(uint64_t frame, double clock, World& world) {
-  for (size_t i = 0; i < actions_.size(); ++i) {
-    if (done_[i]) continue;
+  // Only the actions now due are looked at, so a long script of late actions costs nothing a frame.
+  due_.clear();
+  for (; nextByFrame_ < byFrame_.size() && actions_[byFrame_[nextByFrame_]].frame <= frame; ++nextByFrame_)
+    due_.push_back(byFrame_[nextByFrame_]);
+  for (; nextBySeconds_ < bySeconds_.size() && actions_[bySeconds_[nextBySeconds_]].seconds <= clock + 1e-9;
+       ++nextBySeconds_)
+    due_.push_back(bySeconds_[nextBySeconds_]);
+  std::sort(due_.begin(), due_.end());
+  for (size_t i : due_) {
     const ScriptAction& a = actions_[i];
-    bool due = a.atFrame ? a.frame <= frame : a.seconds <= clock + 1e-9;
-    if (!due) continue;
-    done_[i] = true;
     ++applied_;
     reportUnknownName(a);
     applyScriptAction(a, world);
@@ -146,8 +159,8 @@ void InputScript::reportUnknownName(const ScriptAction& a) {
   if (button ? Input::isControlButton(a.name) : Input::isControlAxis(a.name)) return;
   auto& reported = button ? reportedButtons_ : reportedAxes_;
   if (!reported.insert(a.name).second) return;
-  Log::normal(std::string("input script: no ") + (button ? "button" : "axis") + " named \"" + a.name +
-              "\" (line " + std::to_string(a.line) + ")");
+  Log::normal(asOneLine(std::string("input script: no ") + (button ? "button" : "axis") + " named \"" +
+                        a.name + "\" (line " + std::to_string(a.line) + ")"));
 }
 
 void applyScriptAction(const ScriptAction& a, World& world) {
@@ -156,7 +169,7 @@ void applyScriptAction(const ScriptAction& a, World& world) {
       if (Button* b = findClickableButton(world, a.name)) {
         b->click();
       } else {
-        Log::normal("click: no active, clickable button named \"" + a.name + "\"");
+        Log::normal(asOneLine("click: no active, clickable button named \"" + a.name + "\""));
       }
       break;
     case ScriptAction::Kind::Back:

@@ -57,7 +57,10 @@ class InputScript {
   std::vector<ScriptAction> actions_;
   void reportUnknownName(const ScriptAction& action);
 
-  std::vector<bool> done_;
+  // Indices of the actions at a frame and at a time, each in due order, and the first not yet applied.
+  std::vector<size_t> byFrame_, bySeconds_;
+  size_t nextByFrame_ = 0, nextBySeconds_ = 0;
+  std::vector<size_t> due_;  // this frame's, kept to spare an allocation a frame
   size_t applied_ = 0;
   std::set<std::string> reportedButtons_, reportedAxes_;
 };

@@ -111,6 +111,29 @@ TEST(InputScript, LoadsOnlyRegularFilesOfAtMostTheCap) {
   }
 }
 
+TEST(InputScript, ABadLineIsEchoedWithItsControlBytesEscaped) {
+  struct Case {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"@1 ju\x1b[2Jmp\n", "t:1: unknown action \"ju\\x1b[2Jmp\""},
+      {"\x07s back\n", "t:1: bad time \"\\x07s\""},
+      {"@1 key sp\x7f"
+       "ace down\n",
+       "t:1: unknown key \"sp\\x7f"
+       "ace\""},
+      {"@1 button Fire sideways\x1b]0;x\x07\n",
+       "t:1: button state is down or up, not \"sideways\\x1b]0;x\\x07\""},
+  };
+  for (const Case& c : cases) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(c.text, "t", s, error));
+    EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+    for (char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error;
+  }
+}
+
 class InputScriptRun : public test::WorldTest {
  protected:
   InputScriptRun() { Input::reset(); }
@@ -145,6 +168,34 @@ TEST_F(InputScriptRun, ActionsApplyInTheFirstFrameTheyAreDue) {
     EXPECT_EQ(Input::getAxis("Vertical"), expect[f - 1].vertical) << f;
   }
   EXPECT_TRUE(script.finished());
+}
+
+// Whatever order the lines are in, each action comes in its first due frame, and
+// the actions due in one frame come in file order.
+TEST_F(InputScriptRun, ActionsOutOfTimeOrderComeWhenDueAndInFileOrderWithinAFrame) {
+  struct Case {
+    const char* text;
+    std::vector<float> horizontal;  // after each frame of 1/10 s
+  } cases[] = {
+      {"@4 axis Horizontal 0.5\n@1 axis Horizontal 0.25\n", {0.25f, 0.25f, 0.25f, 0.5f}},
+      {"@2 axis Horizontal 1\n0.05s axis Horizontal -1\n", {0, -1, -1}},
+      {"0.05s axis Horizontal -1\n@2 axis Horizontal 1\n", {0, 1, 1}},
+      {"0.3s axis Horizontal 0.75\n@1 axis Horizontal 0.5\n0s axis Horizontal 0.25\n",
+       {0.25f, 0.25f, 0.25f, 0.75f}},
+      {"@9 axis Horizontal 1\n@3 axis Horizontal 0.5\n@3 axis Horizontal 0.25\n", {0, 0, 0.25f, 0.25f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Input::reset();
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(c.text, "t", script, error)) << error;
+    for (size_t f = 1; f <= c.horizontal.size(); ++f) {
+      Input::beginFrame();
+      script.applyDue(f, static_cast<double>(f - 1) * 0.1, world);
+      EXPECT_EQ(Input::getAxis("Horizontal"), c.horizontal[f - 1]) << "frame " << f;
+    }
+    EXPECT_EQ(script.finished(), std::string(c.text).find("@9") == std::string::npos);
+  }
 }
 
 TEST_F(InputScriptRun, UnknownButtonAndAxisNamesAreLoggedOnceEachAndStillApplied) {
