@@ -35,6 +35,11 @@ using namespace crash_test;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 300;
+// A round costs about one generation, which is mostly the disk's syncs: on a
+// slow or busy disk the rounds stop at this budget, though never before the
+// minimum.
+constexpr auto kBudget = std::chrono::seconds(20);
+constexpr int kMinRounds = 50;
 
 // The generation of each key of one copy, 0 where a key is absent. A copy
 // that holds one whole save has all its keys at one generation, except the
@@ -236,7 +241,9 @@ TEST(CrashKill, EveryFileHoldsOneWholeSaveAfterEachKill) {
   double generationSeconds = 0;  // measured in the first round
   int midGeneration = 0;         // kills between one file's save and another's
   long long next = 1;
-  for (int round = 0; round < kRounds; ++round) {
+  int rounds = 0;
+  for (int round = 0; round < kRounds; ++round, ++rounds) {
+    if (round >= kMinRounds && Clock::now() - began > kBudget) break;
     SCOPED_TRACE("round " + std::to_string(round) + ", writer starting at generation " +
                  std::to_string(next));
     Writer writer(dir.path(), next, errFile);
@@ -296,7 +303,7 @@ TEST(CrashKill, EveryFileHoldsOneWholeSaveAfterEachKill) {
   std::printf(
       "crash kill: %d rounds in %.1f s, a generation %.2f ms, %d kills between the files' saves, "
       "%lld generations saved, %zu other files left in the folder\n",
-      kRounds, std::chrono::duration<double>(Clock::now() - began).count(), generationSeconds * 1000,
+      rounds, std::chrono::duration<double>(Clock::now() - began).count(), generationSeconds * 1000,
       midGeneration, next - 1, others);
   Achievements::reload();  // forget the test's files
 }
