@@ -170,7 +170,8 @@ void MainMenuManager::startChosenLevel() {
   show(LevelsPanel, false);
   show(LoadingPanel, true);
   // The helicopter flown is the one confirmed in the hangar, not the one shown last.
-  const int confirmed = PreferenceStore::current().getInt(prefkeys::kCurrentHeli);
+  const int helis = AllWeaponsParent->transform().childCount();
+  const int confirmed = prefkeys::savedInRange(prefkeys::kCurrentHeli, 0, helis - 1);
   if (confirmed != CurrentHeli) CurrentHeli = confirmed;
   invoke("StartGame", 1.0f);
 }
@@ -236,7 +237,7 @@ void MainMenuManager::SelectWeaponOrCar(int currentCar) {
 }
 
 void MainMenuManager::levelsLabelAndLock() {
-  const int unlocked = PreferenceStore::current().getInt(prefkeys::kLevels);
+  const int unlocked = prefkeys::savedInRange(prefkeys::kLevels, 0, INT_MAX);
   Transform& levels = AllLevelsParent->transform();
   for (int i = 0; i < levels.childCount(); ++i) {
     GameObject& level = levels.getChild(i).gameObject();

@@ -145,12 +145,13 @@ void GameManager::IsGameComplete() {
   if (CurrentGameState != GameState::GamePlay) return;
   setState(GameState::GameComplete);
   PreferenceStore& prefs = PreferenceStore::current();
-  int unlocked = prefs.getInt(prefkeys::kLevels);
-  if (MainMenuManager::currentLevel == unlocked + 1) {
+  int unlocked = prefkeys::savedInRange(prefkeys::kLevels, 0, INT_MAX);
+  if (MainMenuManager::currentLevel == prefkeys::plusOne(unlocked)) {
     Log::normal("Prefs: " + std::to_string(unlocked) +
                 "        main menu level:  " + std::to_string(MainMenuManager::currentLevel));
-    // Saved with the next flush of any part of the game.
     prefs.setInt(prefkeys::kLevels, unlocked + 1);
+    // Saved now: a crash after the win must not take the opened level back.
+    prefs.flush();
   }
   invoke("GameCompleteMethod", 1.0f);
 }

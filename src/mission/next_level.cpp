@@ -29,7 +29,7 @@ int NextLevel::nextLevel() const {
   const int next = MainMenuManager::currentLevel + 1;
   if (next < 2 || next > gm->AllLevelsParent->transform().childCount()) return 0;
   // Open exactly as the level panel would open it.
-  const int unlocked = PreferenceStore::current().getInt(prefkeys::kLevels) + 1;
+  const int unlocked = prefkeys::plusOne(prefkeys::savedInRange(prefkeys::kLevels, 0, INT_MAX));
   return next <= unlocked ? next : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 #include "enemies/enemy_heli_or_fighter_jet_movement.h"
 #include "mission/pref_keys.h"
@@ -252,6 +253,18 @@ TEST_F(EnemyUnitTest, WreckPhysicsByKind) {
   for (size_t i = 0; i < units.size(); ++i) EXPECT_TRUE(units[i]) << cases[i].name;
   run(0.2f);
   for (size_t i = 0; i < units.size(); ++i) EXPECT_EQ(!units[i], cases[i].removedAfter7s) << cases[i].name;
+}
+
+TEST_F(EnemyUnitTest, TheLifetimeCountStopsAtTheLargestIntInsteadOfWrapping) {
+  clearCounters();
+  EnemyAIScript& first = unit(Enemy::Soldier, Vector3(0, 0, 50), 10, "Soldier");
+  EnemyAIScript& second = unit(Enemy::Soldier, Vector3(20, 0, 50), 10, "Soldier");
+  step();
+  prefs.setInt(prefkeys::kCountTarget, INT_MAX - 1);
+  first.TakeDamage(10);
+  EXPECT_EQ(countTarget(), INT_MAX);
+  second.TakeDamage(10);
+  EXPECT_EQ(countTarget(), INT_MAX);
 }
 
 TEST_F(EnemyUnitTest, SoldiersAndTargetsCountDifferently) {

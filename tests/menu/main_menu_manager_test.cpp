@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "menu/menu_widgets.h"
 #include "menu_fixture.h"
 #include "mission/store_links.h"
@@ -297,7 +299,9 @@ TEST_F(MainMenuTest, LevelsOpenOneByOne) {
     int levels;  // completed
     int open;    // buttons that open; -1: every one
   };
-  for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{99, -1}}) {
+  // A negative saved count reads as none completed, not as every level locked.
+  for (const Case& c :
+       {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 4}, Case{99, -1}, Case{INT_MAX, -1}, Case{-5, 1}}) {
     SCOPED_TRACE("levels " + std::to_string(c.levels));
     prefs.setInt(prefkeys::kLevels, c.levels);
     ASSERT_TRUE(world.loadSceneNow(kMenuScene));
@@ -342,6 +346,30 @@ TEST_F(MainMenuTest, ALevelButtonLoadsTheMissionOneSecondLater) {
     ASSERT_NE(mission(), nullptr);
     EXPECT_TRUE(active("AllLevelsParent/Level" + std::to_string(level)));
     EXPECT_EQ(log.errors(), 0);
+  }
+}
+
+// A saved helicopter the hangar does not have is read as none confirmed:
+// helicopter 0 flies, with one line saying why, instead of a mission without one.
+TEST_F(MainMenuTest, ASavedHelicopterOutsideTheHangarFliesTheFirstOne) {
+  for (int saved : {99, -1}) {
+    SCOPED_TRACE(saved);
+    log.clear();
+    prefs.setInt(prefkeys::kLevels, 1);
+    MainMenuManager::resetHandOff();
+    enterMenu();
+    openLevels();  // through the hangar, which saves its choice: the damage comes after
+    prefs.setInt(prefkeys::kCurrentHeli, saved);
+    log.clear();
+    click("Level1");
+    EXPECT_EQ(log.errors(), 1);
+    EXPECT_EQ(MainMenuManager::CurrentHeli, 0);
+    run(1.1f);
+    ASSERT_EQ(world.sceneIndex(), kMissionScene);
+    step();
+    run(0.5f);
+    ASSERT_NE(mission(), nullptr);
+    EXPECT_EQ(log.errors(), 1);
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "mission/pref_keys.h"
 #include "mission/store_links.h"
 #include "mission_fixture.h"
@@ -130,8 +133,16 @@ TEST_F(MissionTest, CompletionUnlocksOnlyTheNextLevelOnce) {
     int unlocked;  // "levels" before
     int expected;  // "levels" after
     bool logged;
+    int errors = 0;  // a damaged saved value
   };
-  const Case cases[] = {{4, 3, 4, true}, {2, 3, 3, false}, {1, 0, 1, true}, {1, 1, 1, false}};
+  // A negative count reads as none opened; the largest int stays, not wrapping negative.
+  const Case cases[] = {{4, 3, 4, true},
+                        {2, 3, 3, false},
+                        {1, 0, 1, true},
+                        {1, 1, 1, false},
+                        {1, -5, 1, true, 1},
+                        {2, -5, -5, false, 1},
+                        {2, INT_MAX, INT_MAX, false}};
   for (const Case& c : cases) {
     prefs.deleteAll();
     prefs.setInt(prefkeys::kLevels, c.unlocked);
@@ -144,9 +155,12 @@ TEST_F(MissionTest, CompletionUnlocksOnlyTheNextLevelOnce) {
     gm->IsGameComplete();  // two last targets in one frame: the second finds the state complete
     EXPECT_EQ(gm->CurrentGameState, State::GameComplete);
     EXPECT_EQ(prefs.getInt(prefkeys::kLevels), c.expected) << c.level;
-    std::string line =
-        "Prefs: " + std::to_string(c.unlocked) + "        main menu level:  " + std::to_string(c.level);
+    std::string line = "Prefs: " + std::to_string(std::max(c.unlocked, 0)) +
+                       "        main menu level:  " + std::to_string(c.level);
     EXPECT_EQ(log.count(line), c.logged ? 1 : 0) << line;
+    EXPECT_EQ(log.errors(), c.errors) << c.unlocked;
+    // An opened level is saved at once: a crash after the win keeps it.
+    EXPECT_TRUE(!c.logged || !prefs.dirty()) << c.level;
     EXPECT_FALSE(active(kComplete));
     run(1.1f);
     EXPECT_TRUE(active(kComplete));
