@@ -25,11 +25,6 @@ GameObject* aimPoint(World& world, const GameManager* mission) {
   return firstChild(world.findWithTag("Player"));
 }
 
-uint32_t rayMask() {
-  static const uint32_t mask = ~Layers::maskOf(Layers::nameToLayer("Projectile"));
-  return mask;
-}
-
 void turnToward(Transform& t, Vector3 goal, float fraction) {
   const Vector3 to = goal - t.position();
   if (to.sqrMagnitude() > 1e-12f) t.setRotation(slerp(t.rotation(), Quaternion::lookRotation(to), fraction));
@@ -41,7 +36,7 @@ bool fly(Transform& t, float speed, float dt, Vector3 prevPos, Vector3& at, floa
   at = t.position() + forward * (speed * dt);
   t.setPosition(at);
   rayLength = 3 * distance(at, prevPos);
-  return Physics::raycast(at, forward, rayLength, hit, rayMask());
+  return Physics::raycast(at, forward, rayLength, hit);
 }
 
 void strike(const RaycastHit& hit, GameManager* mission, float damage) {

@@ -20,17 +20,14 @@ namespace enemyshot {
 // first child of the object tagged "Player"; null when neither exists.
 GameObject* aimPoint(World& world, const GameManager* mission);
 
-// Every layer but "Projectile": a volley flies in file along one line, and
-// each shot's look-ahead would otherwise end on the one ahead of it.
-uint32_t rayMask();
-
 // Turns `t` part of the way (a slerp by `fraction`) to face `goal`; a goal
 // where it stands keeps the rotation.
 void turnToward(Transform& t, Vector3 goal, float fraction);
 
 // One frame of flight: `speed * dt` along the forward axis to `at`, then the
-// look-ahead ray from there (see rayMask), three times as long as the way
-// from `prevPos`, into `rayLength` and `hit`. True when the ray struck something.
+// look-ahead ray from there, three times as long as the way from `prevPos`,
+// into `rayLength` and `hit`. The ray meets every collider, triggers and other
+// projectiles among them. True when it struck something.
 bool fly(Transform& t, float speed, float dt, Vector3 prevPos, Vector3& at, float& rayLength,
          RaycastHit& hit);
 

@@ -75,18 +75,28 @@ TEST_F(EnemyShotTest, AnyColliderEndsAShotButOnlyThePlayerIsHurt) {
     const char* kind;
     int explosions;
   } cases[] = {{"EnemyBullet", 0}, {"EnemyRocket", 1}};
-  crate(aimAt() + Vector3(0, 0, 20), 6, "Wall");  // its near face at 23
-  for (const Case& c : cases) {
-    const int blasts = explosions();
-    Ref<GameObject> shot(shoot(c.kind, 40));
-    framesToGo(shot, 100);
-    EXPECT_FALSE(shot) << c.kind;
-    EXPECT_TRUE(playerHits.empty()) << c.kind;
-    EXPECT_EQ(explosions(), blasts + c.explosions) << c.kind;
+  // A shot's own layer is no exception: another projectile's trigger box ends it too.
+  for (const char* layer : {"Default", "Projectile"}) {
+    GameObject& wall = crate(aimAt() + Vector3(0, 0, 20), 6, "Wall");  // its near face at 23
+    wall.setLayer(Layers::nameToLayer(layer));
+    if (std::string(layer) == "Projectile") wall.getComponent<BoxCollider>()->setTrigger(true);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.kind) + " against a wall on " + layer);
+      const int blasts = explosions();
+      Ref<GameObject> shot(shoot(c.kind, 40));
+      framesToGo(shot, 100);
+      EXPECT_FALSE(shot);
+      EXPECT_TRUE(playerHits.empty());
+      EXPECT_EQ(explosions(), blasts + c.explosions);
+      if (c.explosions == 0) continue;
+      GameObject* blast = world.find("Explosion(Clone)");
+      ASSERT_NE(blast, nullptr);
+      EXPECT_NEAR(blast->transform().position().z, aimAt().z + 23, 1e-3f) << "at the point the ray hit";
+      world.destroy(*blast);
+    }
+    world.destroy(wall);
+    tick();
   }
-  GameObject* blast = world.find("Explosion(Clone)");
-  ASSERT_NE(blast, nullptr);
-  EXPECT_NEAR(blast->transform().position().z, aimAt().z + 23, 1e-3f) << "at the point the ray hit";
 }
 
 TEST_F(EnemyShotTest, TheRayLooksThreeStepsAheadAndNeverBehind) {
