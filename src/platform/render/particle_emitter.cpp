@@ -144,7 +144,26 @@ void ParticleEmitter::OnDisable() { disabledSince_ = true; }
 
 void ParticleEmitter::Update() {
   simulate(Time::deltaTime());
-  if (destroyWhenDone && played_ && !isAlive()) world().destroy(gameObject());
+  // Without an effect (its file missing) there is nothing to wait for: a one-shot
+  // explosion still goes instead of staying for the rest of the mission.
+  const bool done = effect ? played_ && !isAlive() : true;
+  if (destroyWhenDone && done && !partsAlive()) world().destroy(gameObject());
+}
+
+// Another emitter of the object (the fire under the smoke) may outlive this one's effect.
+bool ParticleEmitter::partsAlive() const {
+  std::vector<const Transform*> stack{&transform()};
+  while (!stack.empty()) {
+    const Transform* t = stack.back();
+    stack.pop_back();
+    // Only those that run: a switched-off one would never finish.
+    for (const auto& c : t->gameObject().components())
+      if (const auto* e = detail::componentAs<ParticleEmitter>(c.get());
+          e && e != this && e->alive() && e->isActiveAndEnabled() && e->effect && e->isAlive())
+        return true;
+    for (int i = 0; i < t->childCount(); ++i) stack.push_back(&t->getChild(i));
+  }
+  return false;
 }
 
 void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& b) {

@@ -5,8 +5,9 @@
 //
 // An emitter that plays on awake plays again each time it is enabled anew
 // (its object switched off and on restarts a muzzle flash). One that
-// destroys when done removes its object once it has played and its last
-// particle is gone (a one-shot explosion cleans up after itself).
+// destroys when done removes its object once it has played and the last
+// particle of every emitter in the object is gone (a one-shot explosion
+// cleans up after itself, even with an effect file missing).
 
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,7 @@ class ParticleEmitter : public Component {
 
  private:
   void spawn(const ParticleEffect& fx);
+  bool partsAlive() const;
   static int scaledBurst(int burst);
 
   std::vector<Particle> particles_;

@@ -65,10 +65,17 @@ class Section {
     }
   }
   void seconds(const char* field, float& out, bool positive) {
+    const char* range =
+        positive ? "a number of seconds above 0, at most 3600" : "a number of seconds from 0 to 3600";
     double d = out;
-    number(field, d, 0, LocalAdBehaviour::kMaxSeconds, positive,
-           positive ? "a number of seconds above 0, at most 3600" : "a number of seconds from 0 to 3600");
-    out = static_cast<float>(d);
+    number(field, d, 0, LocalAdBehaviour::kMaxSeconds, positive, range);
+    // Checked again as the float it is kept as: 1e-300 is above 0, but not as a float.
+    const float f = static_cast<float>(d);
+    if (positive && !(f > 0)) {
+      error("'" + path(field) + "' must be " + range + ", got " + find(field)->dump() + "; ignored");
+      return;
+    }
+    out = f;
   }
   // Unknown fields: each named once.
   void rejectOthers(std::initializer_list<const char*> known) {

@@ -174,6 +174,42 @@ TEST_F(ParticleTest, DestroyWhenDoneRemovesTheObjectAfterItsLastParticle) {
   EXPECT_TRUE(waiting.alive());
 }
 
+// An explosion's smoke destroys it; neither a missing smoke file nor fire that
+// outlives the smoke may leave it in the world, nor cut the fire short.
+TEST_F(ParticleTest, DestroyWhenDoneWaitsForTheObjectsOtherEmittersAndNotForAMissingEffect) {
+  struct Case {
+    const char* what;
+    const char* smoke;  // the root's effect; null: missing
+    const char* fire;   // the child's; null: missing
+    int aliveFor;       // frames, and gone two frames later
+  } cases[] = {
+      {"smoke longer than the fire", R"({"rate": 0, "burst": 3, "lifetime": 0.5, "duration": 0.1})",
+       R"({"rate": 0, "burst": 3, "lifetime": 0.2, "duration": 0.1})", 29},
+      {"fire longer than the smoke", R"({"rate": 0, "burst": 3, "lifetime": 0.2, "duration": 0.1})",
+       R"({"rate": 0, "burst": 3, "lifetime": 0.5, "duration": 0.1})", 29},
+      {"the smoke's file missing", nullptr, R"({"rate": 0, "burst": 3, "lifetime": 0.5, "duration": 0.1})",
+       29},
+      {"both missing", nullptr, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& root = world.createObject("Explosion");
+    GameObject& child = world.createObject("Fire", &root.transform());
+    auto& smoke = root.addComponent<ParticleEmitter>();
+    auto& fire = child.addComponent<ParticleEmitter>();
+    if (c.smoke) smoke.effect = Asset<ParticleEffect>(effect(c.smoke));
+    if (c.fire) fire.effect = Asset<ParticleEffect>(effect(c.fire));
+    smoke.destroyWhenDone = true;
+    smoke.play();
+    fire.play();
+    Ref<GameObject> handle(root);
+    step(c.aliveFor);
+    EXPECT_TRUE(handle) << "particles are still alive";
+    step(2);
+    EXPECT_FALSE(handle);
+  }
+}
+
 TEST_F(ParticleTest, PlayOnAwakeStartsAContentEffect) {
   Content::setDir(KESTREL_CONTENT_DIR);
   auto& obj = world.createTemplate("template");

@@ -103,6 +103,8 @@ TEST_F(AdSettingsTest, EveryFaultIsOneLineNamingTheFileAndTheField) {
        "'localNetworks.loadSeconds' must be a number of seconds from 0 to 3600, got -1; ignored"},
       {"an ad of no length", R"("adSeconds": 3)", R"("adSeconds": 0)",
        "'localNetworks.adSeconds' must be a number of seconds above 0, at most 3600, got 0; ignored"},
+      {"an ad shorter than a float holds", R"("adSeconds": 3)", R"("adSeconds": 1e-300)",
+       "'localNetworks.adSeconds' must be a number of seconds above 0, at most 3600, got 1e-300; ignored"},
       {"a reward that is text", R"("rewardAmount": 2.5)", R"("rewardAmount": "lots")",
        "'localNetworks.rewardAmount' must be a number, got \"lots\"; ignored"},
       {"an unknown section", R"("localNetworks")", R"("localNetwork")",
