@@ -86,6 +86,14 @@ std::string readClip(const std::string& name, const json& entry, std::shared_ptr
     return "is too long for its sample rate (" + std::to_string(length) + " s at " +
            std::to_string(sampleRate) + " Hz; at most " +
            std::to_string(static_cast<long long>(AudioClip::kMaxFrames)) + " frames)";
+  // Made at start-up: a recipe of many long layers would hold the game up for minutes.
+  if (recipe && synthLayerFrames(*recipe, length, sampleRate, loop) > kMaxSynthLayerFrames) {
+    synthProblem = "takes " +
+                   std::to_string(std::llround(synthLayerFrames(*recipe, length, sampleRate, loop))) +
+                   " layer frames to make (each layer's seconds times the sample rate, summed); at most " +
+                   std::to_string(static_cast<long long>(kMaxSynthLayerFrames));
+    recipe.reset();
+  }
   out = AudioClip::make(name, length, loop, sampleRate, channels);
   return {};
 }

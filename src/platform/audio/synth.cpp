@@ -275,6 +275,18 @@ std::string parseSynthRecipe(std::string_view text, SynthRecipe& out) {
   return {};
 }
 
+double synthLayerFrames(const SynthRecipe& recipe, double lengthSeconds, int sampleRate, bool loop) {
+  // As renderLayer spans them: from the start to the duration's end or the clip's, a loop's a little past it.
+  const double fade = loop ? kLoopFadeSeconds : 0;
+  double frames = 0;
+  for (const SynthLayer& l : recipe.layers) {
+    const double end =
+        l.duration < 0 ? lengthSeconds + fade : std::min<double>(l.start + l.duration, lengthSeconds + fade);
+    frames += std::max(0.0, end - l.start) * sampleRate;
+  }
+  return frames;
+}
+
 std::vector<float> synthesize(const SynthRecipe& recipe, float lengthSeconds, int sampleRate, int channels,
                               bool loop) {
   const size_t frames = static_cast<size_t>(std::llround(static_cast<double>(lengthSeconds) * sampleRate));

@@ -56,6 +56,12 @@ struct SynthRecipe {
 // is usable, else what is wrong, naming the field ("layers[1].wave must be ...").
 std::string parseSynthRecipe(std::string_view json, SynthRecipe& out);
 
+// Clips are made from their recipes at start-up: what one may cost is bounded
+// by its layer frames, each layer's sounding span times the sample rate,
+// summed (about 130 ns each at worst: 10 million take a second or so).
+constexpr double kMaxSynthLayerFrames = 10e6;
+double synthLayerFrames(const SynthRecipe& recipe, double lengthSeconds, int sampleRate, bool loop);
+
 // round(length * sampleRate) frames of interleaved samples in [-1, 1]; every
 // channel gets the same signal. loop renders it seamless.
 std::vector<float> synthesize(const SynthRecipe& recipe, float lengthSeconds, int sampleRate, int channels,

@@ -222,5 +222,58 @@ TEST(Synth, AClipWithABrokenRecipeLoadsSilentWithOneErrorLine) {
             1);
 }
 
+// A recipe is made at start-up, so what it may cost is bounded by its layers'
+// sounding frames: the longest clip with the most layers is refused at once
+// (it plays silent), short layers in a long clip are not.
+TEST(Synth, ARecipeCostingTooMuchToMakeIsRefusedWithOneLine) {
+  auto layers = [](int n, const char* layer) {
+    std::string s = R"({"layers": [)";
+    for (int i = 0; i < n; ++i) s += std::string(i ? ", " : "") + layer;
+    return s + "]}";
+  };
+  struct Case {
+    const char* what;
+    std::string clip;  // the entry after its name
+    bool refused;
+  } cases[] = {
+      {"the longest clip with the most layers", R"({"length": 600, "synth": )" + layers(64, "{}") + "}",
+       true},
+      {"a minute of four layers at 48 kHz",
+       R"({"length": 60, "sampleRate": 48000, "synth": )" + layers(4, "{}") + "}", true},
+      {"a long loop of long layers",
+       R"({"length": 100, "loop": true, "synth": )" + layers(3, R"({"start": 1})") + "}", true},
+      {"short layers in the longest clip",
+       R"({"length": 600, "synth": )" + layers(64, R"({"start": 590, "duration": 0.1})") + "}", false},
+      {"layers starting past the end", R"({"length": 1, "synth": )" + layers(64, R"({"start": 2000})") + "}",
+       false},
+      {"a minute of music in three layers", R"({"length": 60, "synth": )" + layers(3, "{}") + "}", false},
+  };
+  const auto saved = Content::dir();
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kestrel-synth-cost-" + std::to_string(::getpid()));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A folder each: the sound list is read again when the content folder changes.
+    const auto content = dir / std::to_string(++n);
+    std::filesystem::create_directories(content / "sounds");
+    std::ofstream(content / "sounds/sounds.json") << R"({"clips": {"Clip": )" + c.clip + "}}";
+    Content::setDir(content);
+    LogCapture log;
+    auto clip = AudioClip::load("Clip");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(log.errors(), c.refused ? 1 : 0);
+    EXPECT_EQ(
+        log.count("Sounds: " + (content / "sounds/sounds.json").string() + ": clip 'Clip' synth: takes ",
+                  true),
+        c.refused ? 1 : 0);
+    if (c.refused) {
+      EXPECT_TRUE(clip->samples().empty());
+    }
+  }
+  Content::setDir(saved);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kestrel
