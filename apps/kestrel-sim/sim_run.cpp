@@ -1,7 +1,10 @@
 #include "sim_run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -37,6 +40,8 @@ namespace kestrel::sim {
 namespace {
 
 constexpr int kStressScene = 3;
+// The trace or the summary could not be written in full.
+constexpr int kOutputLost = 5;
 
 class Trace {
  public:
@@ -48,11 +53,27 @@ class Trace {
     }
     file_ = std::fopen(target.c_str(), "wb");
     owned_ = file_ != nullptr;
+    target_ = target;
     if (!file_) error = "cannot write the trace file '" + target + "'";
     return file_ != nullptr;
   }
   ~Trace() {
     if (owned_) std::fclose(file_);
+  }
+  // Flushes and closes a trace file; false with the reason when any line of
+  // it did not reach the file (a full disk), which a run must not hide.
+  bool close(std::string& error) {
+    if (!owned_) return true;
+    bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+    int why = failed_ ? failedErrno_ : errno;
+    if (std::fclose(file_) != 0 && ok) {
+      ok = false;
+      why = errno;
+    }
+    owned_ = false;
+    file_ = nullptr;
+    if (!ok) error = "cannot write the trace file '" + target_ + "': " + std::strerror(why);
+    return ok;
   }
   bool on() const { return file_ != nullptr; }
   JsonLine begin(const char* event) const {
@@ -62,9 +83,13 @@ class Trace {
   }
   void write(const JsonLine& l) {
     if (!file_) return;
+    if (failed_) return;  // nothing after a lost line: the file keeps whole lines up to it at most
     std::string s = l.str();
     s += '\n';
-    std::fwrite(s.data(), 1, s.size(), file_);
+    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size()) {
+      failed_ = true;
+      failedErrno_ = errno;
+    }
   }
 
   uint64_t frame = 0;  // the frame in progress, from 1; 0 before the first
@@ -73,6 +98,9 @@ class Trace {
  private:
   std::FILE* file_ = nullptr;
   bool owned_ = false;
+  bool failed_ = false;
+  int failedErrno_ = 0;
+  std::string target_;
 };
 
 }  // namespace
@@ -340,9 +368,21 @@ int runSim(const SimOptions& o, const char* argv0, std::FILE* out, std::FILE* er
     EnemyAIScript::damageListeners().clear();
     EnemyAIScript::destroyedListeners().clear();
     std::string line = summaryText + "\n";
-    std::fflush(out);
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
+    std::string error;
+    if (!trace.close(error)) {
+      std::fprintf(err, "kestrel-sim: %s\n", error.c_str());
+      exitCode = kOutputLost;
+    }
+    // Standard output holds the summary (and a trace to "-"): a lost byte there is a failed run.
+    errno = 0;
+    bool written = std::fflush(out) == 0;
+    written = std::fwrite(line.data(), 1, line.size(), out) == line.size() && written;
+    written = std::fflush(out) == 0 && !std::ferror(out) && written;
+    if (!written) {
+      std::fprintf(err, "kestrel-sim: cannot write the summary to standard output: %s\n",
+                   errno ? std::strerror(errno) : "write error");
+      exitCode = kOutputLost;
+    }
   }
   PreferenceStore::setCurrent(nullptr);
   SettingsStore::setCurrent(nullptr);

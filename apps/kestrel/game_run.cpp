@@ -1,6 +1,8 @@
 #include "game_run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +55,7 @@ namespace kestrel::app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr int kBootScene = 0, kMissionScene = 2;
+constexpr int kBootScene = 0;
 
 // OpenAL on the default device; with no device it falls back to the null
 // backend with one log line, and the game runs silent. Either way the game
@@ -203,8 +205,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     Random::global().seed(seed);
 
     desktop::WindowConfig config;
-    config.width = o.bench > 0 ? 1280 : replaying ? replay.width : o.width;
-    config.height = o.bench > 0 ? 720 : replaying ? replay.height : o.height;
+    config.width = replaying ? replay.width : o.width;
+    config.height = replaying ? replay.height : o.height;
     config.fullscreen = o.fullscreen && !fixedClock;
     config.vsync = o.vsync && !fixedClock;
     if (!window.open(config, error)) {
@@ -240,11 +242,8 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       world.sceneLoadedListeners().push_back([&](int index) { recording->sceneLoaded(index, frame); });
     }
     // The game starts where the build does: the boot scene, which opens the
-    // menu. The benchmark's flight starts in the mission.
-    world.loadSceneNow(replaying     ? replay.scene
-                       : o.scene     ? *o.scene
-                       : o.bench > 0 ? kMissionScene
-                                     : kBootScene);
+    // menu (the benchmark's flight goes on from there to the mission).
+    world.loadSceneNow(replaying ? replay.scene : o.scene ? *o.scene : kBootScene);
     SaveNotice saveNotice;
     SaveNoticeView saveNoticeView(world);
     AdView adView(world);
@@ -275,9 +274,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     events.setDevicesOn(!replaying);
     RealClock clock;
 
-    const int frames = o.bench > 0 ? o.bench : o.frames;  // 0: until asked to quit
-    BenchFigures bench;
-    double benchStartWall = 0, benchStartCpu = 0, benchStartLoopCpu = 0;
+    const int frames = o.bench > 0 ? 0 : o.frames;  // 0: until asked to quit (or the bench is done)
+    std::optional<BenchRun> bench;
+    if (o.bench > 0) bench.emplace(o.bench, pw, ph, launch.level, started);
     desktop::FocusPause focus(
         [&world] {
           if (GameManager* gm = world.findObjectOfType<GameManager>();
@@ -323,7 +322,9 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       const desktop::FlightMode mode = flightMode(world, flying);
       if (!replaying) devices.update(world, mode, flying, ww, wh);
       const float dt = replaying ? player.beforeFrame(frame, world) : fixedClock ? kFixedFrame : clock.tick();
-      script.applyDue(frame, gameClock, world);
+      // The bench's flight starts with the mission.
+      if (!bench || bench->flightFrame(frame) > 0)
+        script.applyDue(bench ? bench->flightFrame(frame) : frame, gameClock, world);
       if (recording) recording->recorder().endInput(world, dt);
       world.frame(dt);
       if (recording) recording->recorder().afterFrame();
@@ -348,20 +349,6 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
       }
       if (drawn) renderer.renderFrame(world);
-      if (frame == 1)
-        bench.startupMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-      if (o.bench > 0) {
-        if (frame == 1) {
-          benchStartWall = RealClock::now();
-          benchStartCpu = processCpuSeconds();
-          benchStartLoopCpu = threadCpuSeconds();
-        } else {
-          bench.renderCpuMs += renderer.stats().cpuMs;
-          bench.drawCalls += renderer.stats().drawCalls;
-          ++bench.frames;
-        }
-      }
       if (!o.screenshot.empty() && static_cast<int>(frame) == frames) {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
@@ -378,6 +365,10 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       // knows, so screenshots and benches draw at full scale.
       renderer.noteFrameTime(dt, fixedClock ? 0.0 : RealClock::now() - frameStart);
       if (drawn) window.swap();
+      if (bench) {
+        bench->afterFrame(world, frame, frameStart, renderer.stats().cpuMs, renderer.stats().drawCalls);
+        if (bench->done()) break;
+      }
       if (frames > 0 && static_cast<int>(frame) >= frames) break;
       if (replaying && frame >= player.frameCount()) break;
       if (world.quitRequested()) break;
@@ -398,12 +389,13 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
         Log::error("replay: " + o.replay + " ended otherwise than its recording, which ended with " +
                    replay.summary);
     }
-    if (o.bench > 0) {
-      // The first frame (shader and texture uploads) counts as start-up, not as a bench frame.
-      bench.wallSeconds = RealClock::now() - benchStartWall;
-      bench.cpuSeconds = processCpuSeconds() - benchStartCpu;
-      bench.loopCpuSeconds = threadCpuSeconds() - benchStartLoopCpu;
-      printBench(bench, stdout);
+    if (bench) printBench(bench->figures(), stdout);
+    // A summary or bench figures lost on a full standard output fail the run.
+    errno = 0;
+    if ((replaying || bench) && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+      Log::error(std::string("cannot write to standard output: ") +
+                 (errno ? std::strerror(errno) : "write error"));
+      exitCode = 1;
     }
     // An orderly exit keeps the settings; when it cannot, the store's error line says why.
     if (!store.flush() && exitCode == 0) exitCode = 3;

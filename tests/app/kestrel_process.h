@@ -25,7 +25,8 @@ struct Result {
 
 // Runs kestrel with `args` and the environment changed by `env` (an empty
 // value removes the variable); standard error is collected through a file.
-inline Result runKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+inline Result runKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                         const char* standardOutput = "/dev/null") {
   test::TempDir out("kestrel-app-out");
   env.emplace("SDL_VIDEODRIVER", "offscreen");
   env.emplace("ALSOFT_DRIVERS", "null");
@@ -48,7 +49,7 @@ inline Result runKestrel(const std::vector<std::string>& args, std::map<std::str
   const std::string errPath = (out / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, standardOutput, O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Result r;
   pid_t pid = 0;

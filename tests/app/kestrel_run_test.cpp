@@ -262,6 +262,37 @@ TEST(KestrelRun, AnOrderlyExitThatSavesExitsZero) {
   EXPECT_TRUE(linesStarting(r.err, "kestrel: error: ").empty()) << r.err;
 }
 
+// A screenshot that did not reach its file fails the run and says why.
+TEST(KestrelRun, AScreenshotThatCannotBeWrittenExitsOne) {
+  NEEDS_A_WINDOW();
+  TempDir dir;
+  struct Case {
+    fs::path shot;
+    const char* reason;
+  };
+  const Case cases[] = {{"/dev/full", "No space left on device"},
+                        {dir / "no-such-folder" / "shot.png", "No such file or directory"}};
+  for (const Case& c : cases) {
+    const Result r = runKestrel({"--scene", "2", "--width", "160", "--height", "90", "--data-dir",
+                                 (dir / "data").string(), "--screenshot", c.shot.string()});
+    EXPECT_EQ(r.exitCode, 1) << c.shot << "\n" << r.err;
+    bool named = false;
+    for (const std::string& line : linesStarting(r.err, "kestrel: error: "))
+      named |= contains(line, "cannot save the screenshot " + c.shot.string()) && contains(line, c.reason);
+    EXPECT_TRUE(named) << r.err;
+  }
+}
+
+TEST(KestrelRun, BenchFiguresLostOnAFullStandardOutputExitOne) {
+  NEEDS_A_WINDOW();
+  TempDir dir;
+  const Result r =
+      runKestrel({"--bench", "5", "--width", "160", "--height", "90", "--data-dir", (dir / "data").string()},
+                 {}, "/dev/full");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "cannot write to standard output: No space left on device")) << r.err;
+}
+
 // A player's first start says nothing it does not need to, whatever sound the
 // machine has: no library's own lines (alsa-lib's on a machine without a card).
 TEST(KestrelRun, AGoodRunPrintsNothing) {

@@ -144,6 +144,28 @@ TEST(SimBadInput, AnUnsavablePreferenceFileExitsThreeAfterTheSummary) {
   fs::permissions(sim.dir() / "read-only", fs::perms::owner_all);
 }
 
+// A full disk under the trace or the summary is a failed run, never exit 0.
+TEST(SimBadInput, ATraceOrSummaryThatCannotBeWrittenExitsFive) {
+  SimRunner sim;
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--trace /dev/full", "kestrel-sim: cannot write the trace file '/dev/full': No space left on device"},
+      {">/dev/full", "kestrel-sim: cannot write the summary to standard output: No space left on device"},
+      {"--trace - >/dev/full", "kestrel-sim: cannot write the summary to standard output"},
+  };
+  for (const Case& c : cases) {
+    for (const char* scene : {"1", "2"}) {
+      const std::string args = std::string("--scene ") + scene + " --frames 30 " + c.args;
+      SimResult r = sim.run(args, "", false);
+      EXPECT_EQ(r.exitCode, 5) << args << "\n" << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << args << "\n" << r.err;
+    }
+  }
+}
+
 TEST(SimBadInput, ErrorLinesAlsoGoToStandardErrorOneLineEach) {
   SimRunner sim;
   // A menu whose only object has a line break in its name and an unknown class.
