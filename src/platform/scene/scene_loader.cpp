@@ -5,6 +5,7 @@
 #include "platform/core/file_read.h"
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/runner/one_line.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_values.h"
 
@@ -58,7 +59,7 @@ SceneLoadResult SceneLoader::loadFile(World& world, const fs::path& file) const 
   if (!readFile(full, text, why)) {
     SceneLoadResult r;
     r.ok = false;
-    r.errors.push_back(file.generic_string() + " " + why);
+    r.errors.push_back(asOneLine(file.generic_string() + " " + why));
     Log::error(r.errors.back());
     return r;
   }
