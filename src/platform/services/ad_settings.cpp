@@ -8,6 +8,7 @@
 #include "platform/core/file_read.h"
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/runner/one_line.h"
 
 namespace kestrel {
 namespace {
@@ -94,7 +95,8 @@ class Section {
     return it == value_->end() ? nullptr : &*it;
   }
   std::string path(const char* field) const { return name_ + "." + field; }
-  void error(const std::string& what) const { Log::error("Ads: " + file_ + ": " + what); }
+  // Keys and values come from the file: their control bytes go escaped to the terminal.
+  void error(const std::string& what) const { Log::error(asOneLine("Ads: " + file_ + ": " + what)); }
 
   const std::string& file_;
   std::string name_;
@@ -149,8 +151,9 @@ void load(State& s) {
     if (std::optional<LocalAdOutcome> o = parseLocalAdOutcome(outcome)) {
       b.outcome = *o;
     } else {
-      Log::error("Ads: " + file + ": 'localNetworks.outcome' must be one of fill, fail, slow, skip, got \"" +
-                 outcome + "\"; ignored");
+      Log::error(asOneLine("Ads: " + file +
+                           ": 'localNetworks.outcome' must be one of fill, fail, slow, skip, got \"" +
+                           outcome + "\"; ignored"));
     }
   }
   local.seconds("loadSeconds", b.loadSeconds, false);
@@ -164,7 +167,7 @@ void load(State& s) {
 
   for (const auto& [key, v] : doc.items())
     if (key != "testIds" && key != "productionIds" && key != "localNetworks")
-      Log::error("Ads: " + file + ": '" + key + "' is not a setting; ignored");
+      Log::error(asOneLine("Ads: " + file + ": '" + key + "' is not a setting; ignored"));
 }
 
 }  // namespace

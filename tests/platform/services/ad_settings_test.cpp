@@ -109,6 +109,12 @@ TEST_F(AdSettingsTest, EveryFaultIsOneLineNamingTheFileAndTheField) {
        "'localNetworks.rewardAmount' must be a number, got \"lots\"; ignored"},
       {"an unknown section", R"("localNetworks")", R"("localNetwork")",
        "'localNetwork' is not a setting; ignored"},
+      {"a control byte in a key", R"("localNetworks")", R"("local\u001b[2JNetworks")",
+       "'local\\x1b[2JNetworks' is not a setting; ignored"},
+      {"a control byte in a value", R"("slow")", R"("sl\u0007ow")",
+       "'localNetworks.outcome' must be one of fill, fail, slow, skip, got \"sl\\x07ow\"; ignored"},
+      {"a control byte in a field", R"("rewardType")", R"("reward\rType")",
+       "'localNetworks.reward\\rType' is not a setting; ignored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
