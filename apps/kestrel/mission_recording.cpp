@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/prefs/store_file.h"
 #include "run_summary.h"
 
 namespace kestrel::app {
@@ -164,23 +164,12 @@ void MissionRecording::end(World& world, const std::string& outcome, double cloc
   prune();
 }
 
-// Written beside, then put in place, so a list never sees half a file.
+// Written beside under a name of its own, then put in place, so a list never
+// sees half a file and nothing planted at the name is written through.
 bool MissionRecording::write(const std::filesystem::path& file, const std::string& text, const char* what) {
-  const std::filesystem::path temp = file.string() + ".part";
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out.flush()) {
-      Log::error(std::string("cannot write ") + what + " " + temp.string());
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    Log::error(std::string("cannot keep ") + what + " " + file.string() + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
+  std::string error;
+  if (!replaceFileAtomically(PrefsFiles::system(), file, text, error)) {
+    Log::error(std::string("cannot keep ") + what + " " + file.string() + ": " + error);
     return false;
   }
   return true;
