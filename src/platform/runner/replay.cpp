@@ -182,6 +182,10 @@ bool parse(std::string_view text, const std::string& file, Replay& out, bool fra
     const std::string_view key = w[0];
     bool ok = true;
     if (key == "version" && w.size() == 2) {
+      // Every version line, not only the one the check above read: the last
+      // one read would be written back as the first.
+      if (w[1] != KESTREL_VERSION)
+        return r.fail("a version line of another Kestrel (\"" + std::string(line.substr(0, 40)) + "\")");
       out.version = std::string(w[1]);
       sawVersion = true;
     } else if (key == "content" && w.size() == 2) {

@@ -127,6 +127,9 @@ TEST(ReplayFile, RefusesWhatItCannotPlayNamingTheFileAndTheFault) {
       {"a bad device", withCheckLine(replaced(b, "device touch", "device glove")), "usage: device"},
       {"no summary", withCheckLine(replaced(b, "summary ", "ending ")), "unknown line \"ending"},
       {"no version", withCheckLine(replaced(b, "version " KESTREL_VERSION "\n", "")), "no version line"},
+      // Read back, the last version line would become the first and refuse the copy.
+      {"another version further down", withCheckLine(replaced(b, "date ", "version 0.0.9\ndate ")),
+       "a version line of another Kestrel (\"version 0.0.9\")"},
   };
   for (const Case& c : cases) {
     Replay out;
