@@ -45,7 +45,7 @@ class SpacingGrid {
   // Clamped before it becomes an int: a tiny spacing over a wide area gives cells past its range.
   int cell(float v) const {
     const double c = std::floor(static_cast<double>(v) / spacing_);
-    return static_cast<int>(std::clamp(c, -1e9, 1e9));
+    return c >= -1e9 ? static_cast<int>(std::min(c, 1e9)) : -1000000000;  // NaN too
   }
   static int64_t key(int x, int z) {
     return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z));

@@ -81,6 +81,26 @@ TEST(Scatter, KeepOutZonesAndSpacingAreKept) {
       ASSERT_GE((spots[i].position - spots[j].position).magnitude(), 6.0f) << i << " and " << j;
 }
 
+// Spots far more cells from the origin than an int counts still keep their spacing.
+TEST(Scatter, ASpacingTinyForItsAreaStillKeepsSpotsApart) {
+  struct Case {
+    float spacing, half;  // the area is [-half, half] on both axes
+  } cases[] = {{1e-30f, 300}, {1, 3e38f}, {1e-20f, 1e30f}, {5, 1e12f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "spacing " << c.spacing << " over " << c.half);
+    ScatterRule r = forest(3);
+    r.count = 60;
+    r.spacing = c.spacing;
+    r.area.a = {-c.half, -c.half};
+    r.area.b = {c.half, c.half};
+    const auto spots = scatter(r, nullptr);
+    EXPECT_FALSE(spots.empty());
+    for (size_t i = 0; i < spots.size(); ++i)
+      for (size_t j = i + 1; j < spots.size(); ++j)
+        EXPECT_GE((spots[i].position - spots[j].position).magnitude(), c.spacing) << i << " and " << j;
+  }
+}
+
 TEST(Scatter, OnTheGroundSpotsTakeItsHeightAndKeepToTheAltitudes) {
   ScatterRule r = forest(5);
   r.ground = true;
