@@ -90,11 +90,29 @@ constexpr bool defines(Sig T::*member, Sig Component::*base) {
   return !std::is_same_v<decltype(member), decltype(base)>;
 }
 
+// Asks the cache for the object and transform c belongs to (defined beside
+// GameObject, which this header cannot see).
+void prefetchOwner(const Component* c);
+
+template <class T>
+void prefetchLines(const T* p) {
+  const char* bytes = reinterpret_cast<const char*>(p);
+  for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
 template <class T>
 void groupCall(std::span<Component* const> group, Callback cb) {
+  // Members are separate heap objects, so each call would begin with cache
+  // misses on the component and on its transform. The component a few calls
+  // ahead is fetched first; nearer, once it is in, its owner's transform.
+  constexpr size_t kComponentAhead = 6, kOwnerAhead = 3;
   // One loop per callback so that each call is direct and can be inlined.
   auto run = [&](auto method, const char* name) {
-    for (Component* c : group) {
+    const size_t n = group.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kComponentAhead < n) prefetchLines(static_cast<const T*>(group[i + kComponentAhead]));
+      if (i + kOwnerAhead < n) prefetchOwner(group[i + kOwnerAhead]);
+      Component* c = group[i];
       if (!c->isActiveAndEnabled()) continue;
       try {
         (static_cast<T*>(c)->*method)();

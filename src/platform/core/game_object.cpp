@@ -10,6 +10,12 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void detail::prefetchOwner(const Component* c) {
+  const char* t = reinterpret_cast<const char*>(&c->gameObject().transform());
+  for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);
+  __builtin_prefetch(t + sizeof(Transform) - 1);
+}
+
 Component& GameObject::addComponent(const TypeInfo& type) {
   if (!type.create) throw MissingReference("the class " + type.name + " cannot be created by the engine");
   std::unique_ptr<Component> c(type.create());
