@@ -30,8 +30,9 @@ inline int savedInRange(std::string_view key, int lo, int hi) {
   return 0;
 }
 
-// Counters stop at the largest int instead of wrapping negative, as cash does.
+// Counters stop at the ends of int instead of wrapping, as cash does.
 inline int plusOne(int count) { return count == INT_MAX ? count : count + 1; }
+inline int minusOne(int count) { return count == INT_MIN ? count : count - 1; }
 
 // "heli" + hangar index in decimal without leading zeros: 1 when owned.
 inline std::string heli(int index) { return "heli" + std::to_string(index); }

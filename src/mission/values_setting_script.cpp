@@ -36,7 +36,7 @@ void ValuesSettingScript::SetPlayerDamage(float Damage) {
 
 void ValuesSettingScript::PlayerEmergencyHealthRepair() {
   PreferenceStore& prefs = PreferenceStore::current();
-  prefs.setInt(prefkeys::kRepair, prefs.getInt(prefkeys::kRepair) - 1);
+  prefs.setInt(prefkeys::kRepair, prefkeys::minusOne(prefs.getInt(prefkeys::kRepair)));
   prefs.flush();
   PlayerHealth = 1000;
   totalHealth = 1000;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "mission/pref_keys.h"
@@ -73,6 +74,9 @@ TEST_F(MissionTest, CountersAddAndHealthRecordClamps) {
   prefs.setInt(prefkeys::kRepair, 0);
   v.PlayerEmergencyHealthRepair();
   EXPECT_EQ(prefs.getInt(prefkeys::kRepair), -1);  // no lower bound
+  prefs.setInt(prefkeys::kRepair, INT_MIN);
+  v.PlayerEmergencyHealthRepair();
+  EXPECT_EQ(prefs.getInt(prefkeys::kRepair), INT_MIN) << "but no wrapping past the smallest int";
 }
 
 }  // namespace
