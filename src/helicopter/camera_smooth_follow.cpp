@@ -94,9 +94,13 @@ void CameraSmoothFollow::LateUpdate() {
 
 void CameraSmoothFollow::ChangingHeightOfCamera() {
   const float dt = Time::deltaTime();
-  acceValues->text = "X Value: " + readoutNumber(AccelerometerValues.x) +
-                     "    Y value: " + readoutNumber(AccelerometerValues.y) +
-                     "   Z value: " + readoutNumber(AccelerometerValues.z);
+  if (!readingShown_ || !(AccelerometerValues == shownReading_)) {
+    acceValues->text = "X Value: " + readoutNumber(AccelerometerValues.x) +
+                       "    Y value: " + readoutNumber(AccelerometerValues.y) +
+                       "   Z value: " + readoutNumber(AccelerometerValues.z);
+    shownReading_ = AccelerometerValues;
+    readingShown_ = true;
+  }
   AccelerometerValues = calibrationMatrix.multiplyVector(Input::acceleration());
   DampValue = -7 * AccelerometerValues.y - 4;
   AcceleroLerp = heightOffset;

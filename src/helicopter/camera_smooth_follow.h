@@ -62,6 +62,11 @@ class CameraSmoothFollow : public Component {
   static std::string readoutNumber(float v);
 
   static void describe(TypeBuilder<CameraSmoothFollow>& b);
+
+ private:
+  // The reading the readout shows, so an unchanged one is not written again each frame.
+  Vector3 shownReading_;
+  bool readingShown_ = false;
 };
 
 }  // namespace kestrel

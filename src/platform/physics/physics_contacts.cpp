@@ -86,12 +86,17 @@ void collectContacts(PhysicsState& s) {
         sample.key.b = e0->serial;
         sample.point.normal = -normalOnB;
       }
+      sample.order = static_cast<uint32_t>(s.samples.size());
       s.samples.push_back(sample);
     }
   }
-  // Stable: a pair's points keep Bullet's order.
-  std::stable_sort(s.samples.begin(), s.samples.end(),
-                   [](const ContactSample& x, const ContactSample& y) { return pairLess(x.key, y.key); });
+  // A pair's points keep Bullet's order; a plain sort on (pair, order) does
+  // that in place, where a stable sort takes a buffer from the heap every step.
+  std::sort(s.samples.begin(), s.samples.end(), [](const ContactSample& x, const ContactSample& y) {
+    if (pairLess(x.key, y.key)) return true;
+    if (pairLess(y.key, x.key)) return false;
+    return x.order < y.order;
+  });
 
   s.nextPairs.clear();
   for (const ContactSample& sample : s.samples)

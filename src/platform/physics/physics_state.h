@@ -140,6 +140,7 @@ inline bool sameKey(const Pair& x, const Pair& y) {
 struct ContactSample {
   Pair key;
   ContactPoint point;  // normal from b toward a
+  uint32_t order = 0;  // found as the order-th this step: a pair's points sort in Bullet's order
 };
 
 // What a message needs to know about one side of a pair, copied out so that

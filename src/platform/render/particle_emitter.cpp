@@ -59,6 +59,13 @@ void ParticleEmitter::emit(int n) {
     random_.seed(static_cast<uint64_t>(static_cast<uint32_t>(seed)));
     seeded_ = true;
   }
+  // Room for the steady count at once, so a trail does not grow its list frame by frame.
+  if (particles_.capacity() == 0) {
+    const float steady =
+        effect->rate * effect->lifetime.max + static_cast<float>(std::max(effect->burst, 0)) + 1;
+    particles_.reserve(
+        static_cast<size_t>(std::clamp(steady, 1.0f, static_cast<float>(std::max(effect->maxParticles, 1)))));
+  }
   for (int i = 0; i < n && static_cast<int>(particles_.size()) < effect->maxParticles; ++i) spawn(*effect);
 }
 

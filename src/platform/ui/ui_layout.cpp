@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -124,11 +125,23 @@ float uiTurn(const GameObject& object) {
 
 UiPlacement placeUi(const GameObject& object) {
   const Canvas* canvas = rootCanvas(object);
-  std::vector<const GameObject*> chain;  // from the object up to the top of its layout
+  // From the object up to the top of its layout. Placed every frame for every
+  // marker, so the usual depth is kept off the heap.
+  constexpr size_t kInline = 64;
+  const GameObject* inlineChain[kInline];
+  std::vector<const GameObject*> deep;
+  size_t depth = 0;
   for (const GameObject* g = &object; g; g = parentOf(*g)) {
     if (canvas && g == &canvas->gameObject()) break;
-    chain.push_back(g);
+    if (depth == kInline) deep.assign(inlineChain, inlineChain + kInline);
+    if (depth >= kInline)
+      deep.push_back(g);
+    else
+      inlineChain[depth] = g;
+    ++depth;
   }
+  const GameObject* const* chainBegin = depth > kInline ? deep.data() : inlineChain;
+  std::span<const GameObject* const> chain(chainBegin, depth);
   UiPlacement p;
   if (canvas) {
     p = placeCanvas(*canvas);
