@@ -468,7 +468,8 @@ void SceneBuilder::setField(Component& comp, const FieldInfo& f, const json& v, 
       if (value.is_null()) {
         f.setRef(element, nullptr);
       } else if (value.is_string()) {
-        pending_.push_back({&comp, &f, element, value.get<std::string>(), &holder, inTemplate, at});
+        pendingAt_[field].push_back(pending_.size());
+        pending_.push_back({&comp, &f, element, value.get<std::string>(), &holder, inTemplate, at, field});
       } else {
         error(at, "expected a path, got " + describe(value));
       }
@@ -483,20 +484,32 @@ void SceneBuilder::setField(Component& comp, const FieldInfo& f, const json& v, 
       return;
     }
     // A list set again (a copy's own muzzles) replaces the list: drop the references still waiting for it.
-    std::erase_if(pending_, [&](const PendingRef& r) { return r.component == &comp && r.field == &f; });
+    dropPending(field);
     f.listResize(field, v.size());
     for (size_t i = 0; i < v.size(); ++i)
       one(f.listAt(field, i), v[i], where + "[" + std::to_string(i) + "]");
   } else {
-    std::erase_if(pending_, [&](const PendingRef& r) { return r.element == field; });
+    dropPending(field);
     one(field, v, where);
   }
 }
 
+// By the field's own address, not a search of every reference waiting: a file
+// setting many references would otherwise take the square of their number.
+void SceneBuilder::dropPending(const void* field) {
+  auto it = pendingAt_.find(field);
+  if (it == pendingAt_.end()) return;
+  for (size_t i : it->second) pending_[i].component = nullptr;
+  pendingAt_.erase(it);
+}
+
 void SceneBuilder::resolve(bool templatesOnly) {
   std::vector<PendingRef> waiting;
+  pendingAt_.clear();
   for (const PendingRef& r : pending_) {
+    if (!r.component) continue;  // dropped: its field was set again
     if (templatesOnly && !r.inTemplate) {
+      pendingAt_[r.fieldAddress].push_back(waiting.size());
       waiting.push_back(r);
       continue;
     }

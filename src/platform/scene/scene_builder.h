@@ -58,6 +58,7 @@ class SceneBuilder {
     GameObject* holder;
     bool inTemplate;
     std::string where;
+    const void* fieldAddress;  // the field (a list's: the list) the reference is for
   };
   // A short name a use of a template sets instead of "Child/Path/Class.field" (UI files).
   struct TemplateParameter {
@@ -97,6 +98,7 @@ class SceneBuilder {
   // Resolves waiting references: only the templates' (their copies are made
   // as the objects are built), or all of them.
   void resolve(bool templatesOnly);
+  void dropPending(const void* field);
   GameObject* find(const PendingRef& r);
 
   // ---- level files (level_file.cpp) ----------------------------------------
@@ -129,6 +131,7 @@ class SceneBuilder {
   const ComponentRegistry& registry_;
   std::filesystem::path contentDir_;
   std::vector<PendingRef> pending_;
+  std::unordered_map<const void*, std::vector<size_t>> pendingAt_;  // indices into pending_ by field
   std::unordered_set<const GameObject*> copies_;
   std::map<std::string, TemplateSource> templateSources_;
   std::set<std::string> templatesBeingCopied_;  // a template made of itself is an error, not a loop
