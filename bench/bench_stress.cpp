@@ -35,6 +35,7 @@ constexpr int kStressScene = 3;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kWarmUp = 300;  // 5 s of battle: the shots in the air reach their steady count
 constexpr int kCounts[] = {50, 100, 200, 400, 800};
+constexpr int kQuietUnits = 10;
 const char* gArgv0 = "bench_stress";
 
 // One battle in a world of its own, run as kestrel-sim runs it.
@@ -138,17 +139,14 @@ Figures measure(int units, int frames, bool trace = false) {
 }
 
 void printSummary(std::FILE* out, const ResultCapture& r) {
-  std::fprintf(out,
-               "\nstress summary (mean from the timed cases; p99 and allocations from 600 frames each)\n");
-  std::fprintf(out, "  %6s %10s %10s %12s %14s\n", "units", "mean ms", "p99 ms", "quiet frames",
-               "allocs/quiet");
+  std::fprintf(out, "\nstress summary (mean from the timed cases, p99 from 600 more frames each)\n");
+  std::fprintf(out, "  %6s %10s %10s\n", "units", "mean ms", "p99 ms");
   std::map<int, double> mean;
   for (int n : kCounts) {
     const auto s = r.secondsPerIteration("stress_frame/" + std::to_string(n));
     const Figures f = measure(n, 600);
     if (s) mean[n] = *s * 1e3;
-    std::fprintf(out, "  %6d %10.3f %10.3f %12d %14.2f\n", n, s ? *s * 1e3 : f.mean, f.p99, f.quietFrames,
-                 f.quietAllocs);
+    std::fprintf(out, "  %6d %10.3f %10.3f\n", n, s ? *s * 1e3 : f.mean, f.p99);
     if (n == 200)
       std::fprintf(out, "  at 200 units: mean %.3f ms (goal < 1.5, %s), p99 %.3f ms (goal < 2.5, %s)\n",
                    s ? *s * 1e3 : f.mean, verdict((s ? *s * 1e3 : f.mean) < 1.5), f.p99,
@@ -164,6 +162,14 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
   growth(400, 800, 2.3);
   growth(50, 200, 5);
   growth(200, 800, 5);
+  // A small battle has frames in which nothing is spawned; a large one hardly any.
+  const Figures quiet = measure(kQuietUnits, 1800);
+  std::fprintf(
+      out,
+      "  heap allocations per quiet frame (%d units; %d of 1800 frames spawned and destroyed nothing): "
+      "%.2f (goal 0, %s)\n",
+      kQuietUnits, quiet.quietFrames, quiet.quietAllocs,
+      verdict(quiet.quietFrames > 0 && quiet.quietAllocs == 0));
 }
 
 }  // namespace
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
   using namespace kestrel::bench;
   gArgv0 = argv[0];
   if (argc == 2 && flagIsOn(argv[1], "--trace_allocs")) {
-    measure(50, 600, true);
+    measure(kQuietUnits, 1800, true);
     return 0;
   }
   kestrel::Log::addSink([](kestrel::LogLevel level, std::string_view text) {
