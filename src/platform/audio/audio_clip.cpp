@@ -12,6 +12,7 @@
 #include "platform/core/content.h"
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/runner/one_line.h"
 
 namespace kestrel {
 namespace {
@@ -122,12 +123,13 @@ void readCatalog(Catalog& c) {
     std::string synthProblem, wav;
     std::string problem = readClip(name, entry, clip, recipe, synthProblem, wav);
     if (!problem.empty()) {
-      Log::error("Sounds: " + file.string() + ": clip '" + name + "' " + problem + "; skipped");
+      // A clip's name and values come from the file: control bytes go escaped to the terminal.
+      Log::error(asOneLine("Sounds: " + file.string() + ": clip '" + name + "' " + problem + "; skipped"));
       continue;
     }
     if (!synthProblem.empty())
-      Log::error("Sounds: " + file.string() + ": clip '" + name + "' synth: " + synthProblem +
-                 "; the clip plays silent");
+      Log::error(asOneLine("Sounds: " + file.string() + ": clip '" + name + "' synth: " + synthProblem +
+                           "; the clip plays silent"));
     if (recipe) c.recipes.emplace(name, std::move(*recipe));
     if (!wav.empty()) c.files.emplace(name, std::move(wav));
     c.clips.emplace(name, std::move(clip));

@@ -275,5 +275,36 @@ TEST(Synth, ARecipeCostingTooMuchToMakeIsRefusedWithOneLine) {
   std::filesystem::remove_all(dir);
 }
 
+// Names and values from the sound list reach a terminal: their control bytes go escaped.
+TEST(Synth, ControlBytesOfTheSoundListAreEscapedInItsMessages) {
+  struct Case {
+    const char* clips;
+    const char* line;  // after "Sounds: FILE: "
+  } cases[] = {
+      {R"({"Bad\u001b[2J": {"length": -1}})", "clip 'Bad\\x1b[2J' length must be"},
+      {R"({"Odd": {"length": 1, "synth": {"wave": "sin\re"}}})", "clip 'Odd' synth: wave must be one of"},
+  };
+  const auto saved = Content::dir();
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kestrel-synth-bytes-" + std::to_string(::getpid()));
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clips);
+    const auto content = dir / std::to_string(++n);
+    std::filesystem::create_directories(content / "sounds");
+    std::ofstream(content / "sounds/sounds.json") << std::string(R"({"clips": )") + c.clips + "}";
+    Content::setDir(content);
+    LogCapture log;
+    AudioClip::load("Any");
+    ASSERT_EQ(log.errors(), 1);
+    const std::string& line = log.lines()[0].text;
+    EXPECT_EQ(line.rfind("Sounds: " + (content / "sounds/sounds.json").string() + ": " + c.line, 0), 0u)
+        << line;
+    for (char ch : line) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << line;
+  }
+  Content::setDir(saved);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kestrel
