@@ -97,6 +97,7 @@ struct BareField::State {
   std::vector<btCollisionObject*> spare;  // boxes of spent shots, for the next ones
   std::vector<std::unique_ptr<btCollisionObject>> boxes;
   std::vector<Overlay> overlays;  // this frame's health bars and arrows
+  std::vector<Rect> hud;          // what the HUD shows: overlays keep off it
   Quaternion playerTurn = Quaternion::identity();
   Quaternion arrowTurn;  // the radar's heading arrow
   Random random{99};
@@ -118,10 +119,12 @@ struct BareField::State {
   void moveShots(float dt);
   void mark(Unit& u);
   void drawOverlay(const Unit& u);
+  bool underHud(const Overlay& o) const;
 };
 
-BareField::BareField() : s_(std::make_unique<State>()) {
+BareField::BareField(std::vector<Rect> hud) : s_(std::make_unique<State>()) {
   State& s = *s_;
+  s.hud = std::move(hud);
   s.place(s.ground, s.groundShape, Vector3(0, -1, 0), Quaternion::identity(), kStatic, kMoving);
   s.place(s.player, s.playerShape, s.aim, Quaternion::identity(), kMoving, btBroadphaseProxy::AllFilter);
   s.units.resize(unitPlans().size());
@@ -239,9 +242,18 @@ void BareField::State::drawOverlay(const Unit& u) {
   const float sx = (0.5f + 0.5f * view.x / (view.z * half * w / h)) * w;
   const float sy = (0.5f + 0.5f * view.y / (view.z * half)) * h;
   const float W = kBarWidth, H = kBarHeight;
-  overlays.push_back({sx - W / 10, (h - sy) - 13 * H / 5, 0.2f * W, 0.3f * H, &kBarWidth});
-  if (u.plan.kind != UnitKind::Soldier)
-    overlays.push_back({sx - W / 14, (h - sy) - 18 * H / 5, 0.15f * W, 0.6f * H, &kBarHeight});
+  const Overlay bar{sx - W / 10, (h - sy) - 13 * H / 5, 0.2f * W, 0.3f * H, &kBarWidth};
+  const Overlay arrow{sx - W / 14, (h - sy) - 18 * H / 5, 0.15f * W, 0.6f * H, &kBarHeight};
+  const bool hasArrow = u.plan.kind != UnitKind::Soldier;
+  if (underHud(bar) || (hasArrow && underHud(arrow))) return;
+  overlays.push_back(bar);
+  if (hasArrow) overlays.push_back(arrow);
+}
+
+bool BareField::State::underHud(const Overlay& o) const {
+  for (const Rect& r : hud)
+    if (o.x < r.xMax() && r.x < o.x + o.width && o.y < r.yMax() && r.y < o.y + o.height) return true;
+  return false;
 }
 
 void BareField::State::fire(Unit& u, int point) {

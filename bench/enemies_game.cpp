@@ -12,6 +12,7 @@
 #include "helicopter/helicopter_controller.h"
 #include "menu/main_menu_manager.h"
 #include "mission/game_manager.h"
+#include "mission/hud_area.h"
 #include "mission/values_setting_script.h"
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
@@ -224,6 +225,13 @@ void GameField::frame() { world_->frame(kFrame); }
 int GameField::liveShots() const {
   return static_cast<int>(world_->findObjectsOfType<EnemyBullet>().size() +
                           world_->findObjectsOfType<EnemyRocket>().size());
+}
+
+std::vector<Rect> GameField::hudRects() const {
+  std::vector<Rect> out;
+  world_->makeCurrent();
+  if (const GameObject* panel = gm_->GamePlayPanel.get()) HudArea::collect(*panel, out);
+  return out;
 }
 
 }  // namespace kestrel::bench

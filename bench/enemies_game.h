@@ -7,9 +7,11 @@
 // those cost is the renderer's and the sound system's, not the shot's.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/ui/rect.h"
 
 namespace kestrel {
 class GameManager;
@@ -27,6 +29,8 @@ class GameField {
   // Health taken from the player by every hit so far (the health itself is
   // kept out of reach, so that the mission never fails).
   double playerDamage() const { return damage_; }
+  // The rectangles the play panel's HUD shows now (screen pixels).
+  std::vector<Rect> hudRects() const;
 
  private:
   PreferenceStore prefs_;  // in memory

@@ -17,7 +17,7 @@
 namespace kestrel::bench {
 namespace {
 
-constexpr double kGoal = 1.5;  // game frame / bare frame
+constexpr double kGoal = 1.25;  // game frame / bare frame
 
 constexpr const char* kGameFrame = "enemies_frame_game";
 constexpr const char* kBareFrame = "enemies_frame_bare";
@@ -51,7 +51,12 @@ void gameFrame(benchmark::State& state) {
 
 void bareFrame(benchmark::State& state) {
   auto& field = bareField();
-  if (!field) field = std::make_unique<BareField>();
+  if (!field) {
+    // The same HUD as the game's field, so that the same overlays keep off it.
+    auto& game = gameField();
+    if (!game) game = std::make_unique<GameField>();
+    field = std::make_unique<BareField>(game->hudRects());
+  }
   runFrames(state, *field);
 }
 
