@@ -65,7 +65,7 @@ const char* simUsage() {
       "  --trace FILE|-  JSON lines (- for standard output): log lines, scene loads, state changes,\n"
       "                  samples\n"
       "  --trace-every N a sample every N frames\n"
-      "  --units N       moving objects in the stress scene (default 100)\n"
+      "  --units N       enemy units in the stress battle (default 100)\n"
       "  --ads OUTCOME   what every ad load of the local ad networks comes to: fill (an ad),\n"
       "                  fail (none), slow (an ad, late) or skip (an ad the viewer closes\n"
       "                  halfway); shown ads end after their time (default: content/ads.json)\n"
@@ -178,8 +178,9 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
     } else if (name == "--trace-every") {
       if (!parseWhole(value, o.traceEvery) || o.traceEvery < 1) return bad("a whole number of frames from 1");
     } else if (name == "--units") {
-      if (!parseWhole(value, o.units) || o.units < 0 || o.units > 1000000)
-        return bad("a number of units from 0 to 1000000");
+      // Each unit is a few dozen objects with their own shots: beyond this a run only runs out of memory.
+      if (!parseWhole(value, o.units) || o.units < 0 || o.units > 20000)
+        return bad("a number of units from 0 to 20000");
     } else if (name == "--soak") {
       double s;
       if (!parseReal(value, s) || s <= 0 || s > 1e7) return bad("a number of seconds above 0");

@@ -52,6 +52,17 @@ TEST(StressScene, EveryKindFightsAndTheSummaryCarriesTheFrameTimes) {
   }
 }
 
+TEST(StressScene, AUnitCountOutOfRangeIsABadArgument) {
+  for (const char* units : {"-1", "20001", "lots"}) {
+    SCOPED_TRACE(units);
+    SimRunner sim;
+    SimResult r = sim.run(std::string("--scene 3 --frames 1 --units ") + units, "", false);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--units"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("from 0 to 20000"), std::string::npos) << r.err;
+  }
+}
+
 TEST(StressScene, OnlyTheStressSceneReportsFrameTimes) {
   SimRunner sim;
   SimResult r = sim.run("--scene 2 --level 1 --frames 10", "", false);
