@@ -69,7 +69,7 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
     std::fprintf(
         out,
         "  frame of %d units and their shots: %.3f ms; the bare model on Bullet: %.3f ms; ratio %.2f "
-        "(goal <= %.1f, %s)\n",
+        "(goal <= %.2f, %s)\n",
         kUnits, *game * 1e3, *bare * 1e3, ratio, kGoal, verdict(ratio <= kGoal));
   } else {
     std::fprintf(out, "  frame of %d units: n/a\n", kUnits);
