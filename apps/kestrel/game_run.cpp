@@ -106,7 +106,11 @@ AudioSource& makeClickSource(World& world) {
   return click;
 }
 
+bool stoppedBySignal = false;
+
 }  // namespace
+
+bool runEndedBySignal() { return stoppedBySignal; }
 
 int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time_point started) {
   // The log comes first, so nothing below logs unseen; then the content
@@ -209,6 +213,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
     config.height = replaying ? replay.height : o.height;
     config.fullscreen = o.fullscreen && !fixedClock;
     config.vsync = o.vsync && !fixedClock;
+    SdlEvents::catchStopSignals();
     if (!window.open(config, error)) {
       Log::error(error);
       return 1;
@@ -295,6 +300,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
       devices.setOverlay(world, adView.covering());
       const SdlEvents::Result r = events.poll(world);
       if (r.quit) {
+        if (r.signalled) stoppedBySignal = true;
         // This frame never runs, so it is no part of the recording.
         if (recording) recording->recorder().dropLastFrame();
         break;

@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
     next.insert(next.end(), {"--replay", replay->string(), "--from-menu"});
     return restart(argv[0], next, code);
   }
-  if (options.fromMenu && code == 0) return restart(argv[0], windowArgs(args), code);
+  if (options.fromMenu && code == 0 && !runEndedBySignal()) return restart(argv[0], windowArgs(args), code);
   return code;
 }

@@ -1,12 +1,34 @@
 #include "sdl_events.h"
 
 #include <SDL.h>
+#include <signal.h>
+
+#include <csignal>
 
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/key_mapping.h"
 #include "platform/desktop/sdl_window.h"
 
 namespace kestrel::app {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+void onStopSignal(int) { stopSignal = 1; }
+
+}  // namespace
+
+void SdlEvents::catchStopSignals() {
+  for (int sig : {SIGTERM, SIGINT}) {
+    struct sigaction old {};
+    // A SIGINT ignored by whoever started the game (a background job) stays ignored.
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction catcher {};
+    catcher.sa_handler = onStopSignal;
+    sigemptyset(&catcher.sa_mask);
+    catcher.sa_flags = SA_RESTART;
+    sigaction(sig, &catcher, nullptr);
+  }
+}
 
 SdlEvents::Result SdlEvents::poll(World& world) {
   Result r;
@@ -41,6 +63,7 @@ SdlEvents::Result SdlEvents::poll(World& world) {
         break;
     }
   }
+  if (stopSignal) r.quit = r.signalled = true;
   return r;
 }
 

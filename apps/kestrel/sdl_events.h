@@ -16,6 +16,7 @@ class SdlEvents {
  public:
   struct Result {
     bool quit = false;
+    bool signalled = false;  // the quit is a SIGTERM or SIGINT
     bool resized = false;
     bool focusLost = false;
     bool focusGained = false;
@@ -23,6 +24,10 @@ class SdlEvents {
 
   SdlEvents(desktop::Window& window, desktop::DesktopInput& devices) : window_(window), devices_(devices) {}
   Result poll(World& world);
+  // SIGTERM and SIGINT (unless ignored) become a quit at the next poll. Called
+  // before SDL starts, which then leaves them alone: its own handlers would
+  // make them a quit no different from closing the window.
+  static void catchStopSignals();
   // Off while a replay plays: the window's own events (quit, size, fullscreen)
   // still count and Escape ends the replay, but nothing reaches the game.
   void setDevicesOn(bool on) { devicesOn_ = on; }

@@ -64,6 +64,15 @@ std::optional<int> waitUntil(pid_t pid, Clock::time_point until) {
   }
 }
 
+// Whether the process has a handler for sig (Linux: its caught-signal mask).
+bool catches(pid_t pid, int sig) {
+  const std::string status = test::readFile("/proc/" + std::to_string(pid) + "/status").value_or("");
+  const std::size_t at = status.find("SigCgt:");
+  if (at == std::string::npos) return false;
+  const unsigned long long mask = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+  return (mask >> (sig - 1)) & 1;
+}
+
 // The saved value of key, or nullopt when the file or the key is missing.
 template <typename T>
 std::optional<T> saved(const std::filesystem::path& file, const char* key) {
@@ -107,6 +116,47 @@ TEST_P(SignalSave, EndsAsAQuitAndSaves) {
       << "wait status " << *status << ": " << test::readFile(errFile).value_or("");
   EXPECT_EQ(saved<int>(data / "prefs.json", "sound"), 1);
   EXPECT_EQ(saved<bool>(data / "settings.json", "hud.frameRate"), true);
+}
+
+// A replay watched from the menu starts the game again when it ends; a
+// SIGTERM while it plays must end the game instead.
+TEST(SignalDuringReplay, EndsTheGameRatherThanGoingBackToTheMenu) {
+  NEEDS_A_WINDOW();
+  test::TempDir dir("kestrel-signal-replay");
+  const std::filesystem::path data = dir / "data";
+  test::writeFile(dir / "fly.script", "@5 click 1\n@10 key space down\n");
+  const Result played =
+      runKestrel({"--data-dir", data.string(), "--scene", "2", "--level", "1", "--heli", "0", "--input",
+                  (dir / "fly.script").string(), "--frames", "120", "--width", "320", "--height", "240"});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  std::vector<std::filesystem::path> replays;
+  for (const auto& entry : std::filesystem::directory_iterator(data / "replays"))
+    if (entry.path().extension() == ".replay") replays.push_back(entry.path());
+  ASSERT_EQ(replays.size(), 1u);
+
+  const std::string errFile = (dir / "stderr").string();
+  const pid_t pid = startKestrel({"--data-dir", data.string(), "--replay", replays[0].string(), "--from-menu",
+                                  "--verbose", "--width", "320", "--height", "240"},
+                                 errFile);
+  ASSERT_GT(pid, 0);
+  // The replay plays nothing to the log, so the moment the game catches
+  // SIGTERM (as the window opens, seconds before the replay can end) is the cue.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  std::optional<int> status;
+  bool caught = false;
+  while (!status && !caught && Clock::now() < deadline) {
+    caught = catches(pid, SIGTERM);
+    if (!caught) status = waitUntil(pid, Clock::now() + std::chrono::milliseconds(10));
+  }
+  if (!status && !caught) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  ASSERT_FALSE(status) << "the replay ended before the signal: " << test::readFile(errFile).value_or("");
+  ASSERT_TRUE(caught) << "SIGTERM is never caught: " << test::readFile(errFile).value_or("");
+
+  kill(pid, SIGTERM);
+  status = waitUntil(pid, Clock::now() + std::chrono::seconds(20));
+  if (!status) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(status) << "still running 20 s after SIGTERM (back in the menu?)";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalSave, testing::Values(SIGTERM, SIGINT),
