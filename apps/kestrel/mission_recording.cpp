@@ -1,6 +1,11 @@
 #include "mission_recording.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -38,13 +43,29 @@ std::string localDateTime() {
   return buf;
 }
 
+// The journal keeps its fixed name (the next run looks for it), so it is
+// opened without following a symlink and without waiting on a FIFO, and only
+// kept when it is a plain file.
+static std::FILE* openJournal(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 MissionRecording::MissionRecording(std::filesystem::path folder, Replay start)
     : folder_(std::move(folder)), start_(std::move(start)), journalPath_(folder_ / kJournal) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   recoverJournal();
   start_.date = localDateTime();
-  journal_ = std::fopen(journalPath_.string().c_str(), "wb");
+  journal_ = openJournal(journalPath_);
   if (!journal_) {
     Log::normal("replays: cannot keep a journal in " + folder_.string() + "; a crash would lose the mission");
     return;

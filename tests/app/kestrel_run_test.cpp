@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -291,6 +292,27 @@ TEST(KestrelRun, BenchFiguresLostOnAFullStandardOutputExitOne) {
                  {}, "/dev/full");
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_TRUE(contains(r.err, "cannot write to standard output: No space left on device")) << r.err;
+}
+
+// What another program left at the replay journal's fixed name neither hangs
+// the mission's start (a FIFO) nor is written through (a symlink).
+TEST(KestrelRun, AFifoOrSymlinkAtTheJournalNeitherHangsNorIsWrittenThrough) {
+  NEEDS_A_WINDOW();
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "symlink");
+    TempDir dir;
+    const fs::path replays = dir / "data" / "replays";
+    fs::create_directories(replays);
+    // A symlink to nothing: writing through it would create the file it names.
+    if (fifo)
+      ASSERT_EQ(::mkfifo((replays / "unfinished.journal").c_str(), 0600), 0);
+    else
+      fs::create_symlink(dir / "victim", replays / "unfinished.journal");
+    const Result r = runKestrel({"--scene", "2", "--level", "1", "--heli", "0", "--frames", "30", "--width",
+                                 "160", "--height", "90", "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "victim"));
+  }
 }
 
 // A player's first start says nothing it does not need to, whatever sound the
