@@ -49,7 +49,7 @@ TEST_F(MenuAdsTest, TheFirstBannerCarriesTheIdentifierOfTheSetTheSceneChose) {
     std::string text = *menuText;
     if (!useTestIds) text.replace(text.find(flag), flag.size(), R"("UseTestIDs": false)");
     const World::SceneBuilder real = world.sceneBuilder();
-    world.setSceneBuilder([&](World& w, int index) {
+    world.setSceneBuilder([this, text, real](World& w, int index) {
       return index == kMenuScene ? loader.loadText(w, text, "scenes/menu.json").ok : real(w, index);
     });
     enterMenu();
