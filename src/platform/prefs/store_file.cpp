@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -43,10 +46,28 @@ std::filesystem::path tempPathFor(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
-// Temporary files of target left by a crash: ours from an earlier save (saves
-// of one file never overlap within a process) or a process that is gone.
-void removeStaleTemps(PrefsFiles& files, const std::filesystem::path& target,
-                      const std::filesystem::path& current) {
+// Temporary files of saves under way in this process (two stores may share a
+// folder), which the clean-up below must leave alone.
+std::mutex inFlightMutex;
+std::set<std::filesystem::path> inFlight;
+
+struct InFlight {
+  explicit InFlight(std::filesystem::path p) : path(std::move(p)) {
+    std::lock_guard<std::mutex> lock(inFlightMutex);
+    inFlight.insert(path);
+  }
+  ~InFlight() {
+    std::lock_guard<std::mutex> lock(inFlightMutex);
+    inFlight.erase(path);
+  }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+  std::filesystem::path path;
+};
+
+// Temporary files of target left by a crash: this process's that no save is
+// using, or those of a process that is gone.
+void removeStaleTemps(PrefsFiles& files, const std::filesystem::path& target) {
   std::string prefix = target.filename().string();
   prefix += kTempMark;
   std::error_code ec;
@@ -55,14 +76,20 @@ void removeStaleTemps(PrefsFiles& files, const std::filesystem::path& target,
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) return;
     std::string name = it->path().filename().string();
-    if (name == current.filename().string() || !name.starts_with(prefix) || !name.ends_with(kTempSuffix))
-      continue;
+    if (!name.starts_with(prefix) || !name.ends_with(kTempSuffix)) continue;
     long pid = 0;
     const char* first = name.data() + prefix.size();
     auto [end, err] = std::from_chars(first, name.data() + name.size(), pid);
     if (err != std::errc() || end == first || *end != '-' || pid <= 0) continue;
-    bool stale = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-    if (stale) files.remove(target.parent_path() / name);
+    const std::filesystem::path path = target.parent_path() / name;
+    bool stale = false;
+    if (pid == ::getpid()) {
+      std::lock_guard<std::mutex> lock(inFlightMutex);
+      stale = inFlight.count(path) == 0;
+    } else {
+      stale = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (stale) files.remove(path);
   }
 }
 
@@ -70,26 +97,28 @@ void removeStaleTemps(PrefsFiles& files, const std::filesystem::path& target,
 
 bool replaceFileAtomically(PrefsFiles& files, const std::filesystem::path& target, std::string_view bytes,
                            std::string& error) {
-  std::filesystem::path temp;
+  std::optional<InFlight> temp;
   PrefsFiles::CreateResult created = PrefsFiles::CreateResult::Exists;
   // Something already at a fresh name was put there by someone else: never
   // write through it or wait on it, take the next name.
   for (int attempt = 0; attempt < kTempAttempts && created == PrefsFiles::CreateResult::Exists; ++attempt) {
-    temp = tempPathFor(target);
-    created = files.createSynced(temp, bytes, error);
+    temp.emplace(tempPathFor(target));
+    created = files.createSynced(temp->path, bytes, error);
   }
+  const std::filesystem::path& path = temp->path;
   if (created != PrefsFiles::CreateResult::Written) {
-    error = "writing " + temp.string() + ": " + error;
+    error = "writing " + path.string() + ": " + error;
     // Only a file this save created may be removed.
-    if (created == PrefsFiles::CreateResult::Failed) files.remove(temp);
+    if (created == PrefsFiles::CreateResult::Failed) files.remove(path);
     return false;
   }
-  if (!files.replace(temp, target, error)) {
-    error = "renaming " + temp.string() + " to " + target.filename().string() + ": " + error;
-    files.remove(temp);
+  if (!files.replace(path, target, error)) {
+    error = "renaming " + path.string() + " to " + target.filename().string() + ": " + error;
+    files.remove(path);
     return false;
   }
-  removeStaleTemps(files, target, temp);
+  temp.reset();
+  removeStaleTemps(files, target);
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/prefs/preference_store.h"
@@ -140,45 +140,36 @@ TEST(AtomicReplace, RemovesTemporaryFilesOfDeadWritersOnly) {
   EXPECT_EQ(dir.listing(), expected);
 }
 
-// Two games on one data folder saving at once: a reader only ever finds a
-// whole store, and every save of both succeeds.
-TEST(AtomicReplace, TwoWritersOnOneFolderNeverShowAPartialFile) {
+// Real files, except that another save runs between this save's writing and
+// its renaming, as a second game on the same folder may.
+class InterleavedFiles : public prefs_test::FaultyFiles {
+ public:
+  std::function<void()> between;
+  bool replace(const fs::path& from, const fs::path& to, std::string& error) override {
+    if (between) std::exchange(between, nullptr)();
+    return FaultyFiles::replace(from, to, error);
+  }
+};
+
+TEST(AtomicReplace, ASecondGameSavingMidwayNeitherBreaksThisSaveNorLeavesAPartialFile) {
   TempDir dir;
-  std::vector<pid_t> writers;
-  for (int w = 0; w < 2; ++w) {
-    pid_t child = ::fork();
-    if (child == 0) {
-      PreferenceStore store(dir.path());
-      bool ok = true;
-      for (int i = 0; i < 40 && ok; ++i) {
-        // Enough keys that a write is more than one system call's worth of racing.
-        for (int k = 0; k < 200; ++k)
-          store.setInt("writer" + std::to_string(w) + "key" + std::to_string(k), i);
-        ok = store.flush();
-      }
-      ::_exit(ok ? 0 : 1);
-    }
-    writers.push_back(child);
-  }
-  int reads = 0;
-  std::vector<int> statuses(writers.size(), -1);
-  auto running = [&] {
-    bool any = false;
-    for (std::size_t w = 0; w < writers.size(); ++w) {
-      if (statuses[w] == -1 && ::waitpid(writers[w], &statuses[w], WNOHANG) == 0) {
-        statuses[w] = -1;
-        any = true;
-      }
-    }
-    return any;
+  InterleavedFiles files;
+  PreferenceStore first(dir.path(), files);
+  first.setInt("game", 1);
+  bool secondSaved = false;
+  files.between = [&] {
+    PreferenceStore second(dir.path());
+    second.setInt("game", 2);
+    secondSaved = second.flush();
+    EXPECT_EQ(PreferenceStore(dir.path()).getInt("game"), 2);
   };
-  while (running()) {
-    if (std::optional<std::string> bytes = prefs_test::readFile(dir / "prefs.json")) {
-      ++reads;
-      ASSERT_TRUE(nlohmann::json::accept(*bytes)) << "read " << reads << ": '" << *bytes << "'";
-    }
-  }
-  for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  LogCapture cap;
+  EXPECT_TRUE(first.flush());
+  EXPECT_TRUE(secondSaved);
+  EXPECT_EQ(cap.errors(), 0);
+  // The later rename wins, whole.
+  EXPECT_EQ(PreferenceStore(dir.path()).getInt("game"), 1);
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"prefs.json", "prefs.json.bak"}));
 }
 
 }  // namespace
