@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@ constexpr const char* kBackupSuffix = ".bak";
 constexpr std::string_view kTempMark = ".~";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr int kTempAttempts = 16;
+constexpr std::chrono::seconds kStaleAfter{60};
 constexpr const char* kDamagedSuffix = ".damaged";
 constexpr int kMaxDamagedCopies = 1000;
 
@@ -87,7 +89,12 @@ void removeStaleTemps(PrefsFiles& files, const std::filesystem::path& target) {
       std::lock_guard<std::mutex> lock(inFlightMutex);
       stale = inFlight.count(path) == 0;
     } else {
-      stale = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+      // Another pid namespace (a container on a shared folder) may see a
+      // live writer as gone: only a file older than any save is taken.
+      std::error_code timeEc;
+      const auto written = std::filesystem::last_write_time(path, timeEc);
+      stale = !timeEc && std::filesystem::file_time_type::clock::now() - written > kStaleAfter &&
+              ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     }
     if (stale) files.remove(path);
   }

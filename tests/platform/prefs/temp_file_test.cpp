@@ -132,10 +132,15 @@ TEST(AtomicReplace, RemovesTemporaryFilesOfDeadWritersOnly) {
   // The parent process is alive: its save may be under way.
   std::string live = "prefs.json.~" + std::to_string(::getppid()) + "-0.tmp";
   std::string otherFile = "settings.json.~" + std::to_string(deadPid()) + "-0.tmp";
-  for (const std::string& name : {dead, ours, live, otherFile}) prefs_test::writeFile(dir / name, "old");
+  // A dead writer's file only counts as stale once older than any save could take.
+  std::string deadButRecent = "prefs.json.~" + std::to_string(deadPid()) + "-1.tmp";
+  for (const std::string& name : {dead, ours, live, otherFile, deadButRecent})
+    prefs_test::writeFile(dir / name, "old");
+  for (const std::string& name : {dead, live, otherFile})
+    fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
   std::string error;
   ASSERT_TRUE(replaceFileAtomically(PrefsFiles::system(), dir / "prefs.json", "x", error)) << error;
-  std::vector<std::string> expected{live, "prefs.json", otherFile};
+  std::vector<std::string> expected{live, "prefs.json", otherFile, deadButRecent};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.listing(), expected);
 }
