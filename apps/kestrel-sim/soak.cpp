@@ -16,7 +16,9 @@ namespace kestrel::sim {
 
 namespace {
 
-constexpr int kMissionScene = 2;
+constexpr int kMenuScene = 1, kMissionScene = 2;
+// Between two levels the menu is shown this long, as a player goes back to it.
+constexpr double kMenuSeconds = 1;
 // A level ends this long after its mission does, so that its last shots,
 // wrecks and sounds have had time to go.
 constexpr double kAfterEndSeconds = 5;
@@ -62,6 +64,12 @@ void SoakRun::startLevel(World& world) {
   r.cycle = played_ / n + 1;
   r.level = plan_.levels[static_cast<size_t>(played_ % n)];
   r.heli = plan_.heli >= 0 ? plan_.heli : (played_ % n) % std::max(1, plan_.helicopters);
+  r.menuObjects = menuObjects_;
+  menuObjects_ = -1;
+  r.errors = menuErrors_;
+  r.firstError = menuFirstError_;
+  menuErrors_ = 0;
+  menuFirstError_.clear();
   ++played_;
   // As the menu's level button hands the mission its level and helicopter.
   MainMenuManager::currentLevel = r.level;
@@ -96,6 +104,7 @@ void SoakRun::endLevel(World& world) {
       .addRaw("start", liveJson(r.atStart))
       .addRaw("peak", liveJson(r.peak))
       .addRaw("end", liveJson(r.atEnd))
+      .add("menuObjects", r.menuObjects)
       .add("errors", r.errors)
       .add("residentKb", static_cast<int64_t>(r.residentKb));
   std::string line = l.str() + "\n";
@@ -111,11 +120,24 @@ void SoakRun::beforeFrame(World& world, float dt) {
                       static_cast<double>(levelFrame_) >= kLevelCapSeconds * plan_.fps;
     if (over) endLevel(world);
   }
+  if (!current_ && !inMenu_) {
+    // Every level is entered from the menu, shown for a moment first, as a player
+    // enters it; the bot leaves the menu alone, the soak picks the level.
+    inMenu_ = true;
+    menuFrame_ = 0;
+    world.loadSceneNow(kMenuScene);
+    return;
+  }
+  if (inMenu_) {
+    if (static_cast<double>(menuFrame_) < kMenuSeconds * plan_.fps) return;
+    inMenu_ = false;
+  }
   if (!current_) startLevel(world);
   bot_->beforeFrame(world, dt);
 }
 
 void SoakRun::afterFrame(World& world) {
+  if (inMenu_ && ++menuFrame_ == 1) menuObjects_ = countLive(world).objects;
   if (!current_) return;
   ++levelFrame_;
   const bool sample = levelFrame_ == 1 || levelFrame_ % static_cast<uint64_t>(plan_.fps) == 0;
@@ -133,13 +155,18 @@ void SoakRun::afterFrame(World& world) {
 }
 
 void SoakRun::noteError(std::string_view text) {
-  if (!current_) return;
-  if (current_->errors++ == 0) current_->firstError = std::string(text);
+  // The menu's errors count with the level it leads to.
+  int& errors = current_ ? current_->errors : menuErrors_;
+  std::string& first = current_ ? current_->firstError : menuFirstError_;
+  if (errors++ == 0) first = std::string(text);
 }
 
 std::vector<std::string> SoakRun::finish(World& world, std::FILE* err) {
   if (current_) endLevel(world);
   std::vector<std::string> faults = judgeSoak(records_, bounds_);
+  if (menuErrors_ > 0)
+    faults.push_back("the menu after the last level: " + std::to_string(menuErrors_) +
+                     " error line(s), the first: " + menuFirstError_);
   for (const std::string& f : faults) std::fprintf(err, "kestrel-sim: soak: %s\n", f.c_str());
   if (!bounds_.judgeMemory)
     std::fprintf(err, "kestrel-sim: soak: resident memory is printed but not judged in a sanitizer build\n");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,11 @@ class SoakRun {
   int played_ = 0;  // levels begun
   uint64_t levelFrame_ = 0;
   int endedFrames_ = -1;  // frames since the mission ended; -1 while it goes on
+  bool inMenu_ = false;   // between two levels
+  uint64_t menuFrame_ = 0;
+  int menuObjects_ = -1;  // counted in the menu's first frame
+  int menuErrors_ = 0;    // error lines while no level is played
+  std::string menuFirstError_;
 };
 
 // Resident memory of this process now, in kilobytes (0 when unknown).

@@ -16,6 +16,7 @@ std::string where(const SoakLevelRecord& r) {
 std::vector<std::string> judgeSoak(const std::vector<SoakLevelRecord>& records, const SoakBounds& b) {
   std::vector<std::string> faults;
   std::map<int, const SoakLevelRecord*> firstOfLevel;
+  const SoakLevelRecord* firstMenu = nullptr;
   int64_t firstCycleMemory = 0;
   for (const SoakLevelRecord& r : records)
     if (r.cycle == 1) firstCycleMemory = std::max(firstCycleMemory, r.residentKb);
@@ -38,7 +39,12 @@ std::vector<std::string> judgeSoak(const std::vector<SoakLevelRecord>& records, 
       if (k.seen > k.limit)
         faults.push_back(where(r) + std::to_string(k.seen) + " " + k.what + " at once (at most " +
                          std::to_string(k.limit) + ")");
-    // A scene load must leave nothing of the one before: the same level starts alike every time.
+    // A scene load must leave nothing of the one before: the same level starts alike every time,
+    // and so does the menu between levels.
+    if (r.menuObjects >= 0 && firstMenu && r.menuObjects != firstMenu->menuObjects)
+      faults.push_back(where(r) + "the menu before it holds " + std::to_string(r.menuObjects) + " objects, " +
+                       std::to_string(firstMenu->menuObjects) + " the first time");
+    if (r.menuObjects >= 0 && !firstMenu) firstMenu = &r;
     auto [first, isFirst] = firstOfLevel.emplace(r.level, &r);
     if (!isFirst && r.atStart.objects != first->second->atStart.objects)
       faults.push_back(where(r) + "starts with " + std::to_string(r.atStart.objects) + " objects, " +

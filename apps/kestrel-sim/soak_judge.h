@@ -21,6 +21,7 @@ struct SoakLevelRecord {
   LiveCounts atStart;  // after the scene's first frame
   LiveCounts peak;     // each count's highest, sampled every second
   LiveCounts atEnd;
+  int menuObjects = -1;    // objects in the menu visited just before it; -1: none
   int errors = 0;          // error log lines while it ran
   std::string firstError;  // the first of them
   int64_t residentKb = 0;  // resident memory at its end

@@ -27,6 +27,7 @@ std::vector<SoakLevelRecord> heldRun() {
       r.peak.sounds = 5;
       r.atEnd = r.atStart;
       r.residentKb = 18000 + 100 * cycle + level;  // a little allocator noise
+      r.menuObjects = 387;
       v.push_back(r);
     }
   return v;
@@ -57,6 +58,8 @@ TEST(SoakJudge, EachFaultIsNamedWithItsCycleAndLevel) {
        "cycle 2, level 2: 3001 objects above the start"},
       {"a scene load leaves objects behind", [](auto& v, auto&) { v[3].atStart.objects += 1; },
        "cycle 2, level 2: starts with 5003 objects, 5002 in cycle 1"},
+      {"the menu keeps something of a mission", [](auto& v, auto&) { v[2].menuObjects = 388; },
+       "cycle 2, level 1: the menu before it holds 388 objects, 387 the first time"},
       {"memory grows after the first cycle", [](auto& v, auto&) { v[3].residentKb = 18102 + 4097; },
        "cycle 2, level 2: resident memory 22199 KB, above the first cycle's 18102 KB"},
       {"memory grows past the share of a large process",

@@ -48,6 +48,9 @@ TEST(SimSoak, TwoCyclesOfTwoLevelsHold) {
     if (i >= 2) {
       EXPECT_EQ(p["start"]["objects"], played[i - 2]["start"]["objects"]) << p;
     }
+    // Each level is entered from the menu, which is the same each time.
+    EXPECT_GT(p["menuObjects"].get<int>(), 0) << p;
+    EXPECT_EQ(p["menuObjects"], played[0]["menuObjects"]) << p;
   }
   EXPECT_EQ(r.summary["time"], 230);
   EXPECT_EQ(r.summary["scene"], 2);
