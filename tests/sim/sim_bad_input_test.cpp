@@ -144,8 +144,8 @@ TEST(SimBadInput, AnUnsavablePreferenceFileExitsThreeAfterTheSummary) {
   fs::permissions(sim.dir() / "read-only", fs::perms::owner_all);
 }
 
-// A full disk under the trace or the summary is a failed run, never exit 0.
-TEST(SimBadInput, ATraceOrSummaryThatCannotBeWrittenExitsFive) {
+// A full disk under the trace, the summary or the help is a failed run, never exit 0.
+TEST(SimBadInput, OutputThatCannotBeWrittenExitsFive) {
   SimRunner sim;
   struct Case {
     const char* args;
@@ -155,6 +155,8 @@ TEST(SimBadInput, ATraceOrSummaryThatCannotBeWrittenExitsFive) {
       {"--trace /dev/full", "kestrel-sim: cannot write the trace file '/dev/full': No space left on device"},
       {">/dev/full", "kestrel-sim: cannot write the summary to standard output: No space left on device"},
       {"--trace - >/dev/full", "kestrel-sim: cannot write the summary to standard output"},
+      {"--help >/dev/full", "kestrel-sim: cannot write to standard output: No space left on device"},
+      {"--version >/dev/full", "kestrel-sim: cannot write to standard output: No space left on device"},
   };
   for (const Case& c : cases) {
     for (const char* scene : {"1", "2"}) {
