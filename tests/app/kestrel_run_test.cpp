@@ -206,9 +206,15 @@ TEST(KestrelRun, SettingsAreReadFromTheContentFolderItIsGiven) {
   TempDir dir;
   const fs::path content = copyContent(dir);
   writeFile(content / "settings.json", "{ \"ui.font\": \"fonts/no-such-font.ttf\" }");
+  // In the sanitizer tree the leak checker's own scan crashes at the exit of a
+  // run with no font and Mesa drawing on the main thread ("Tracer caught signal
+  // 11" in ScanRangeForPointers), which says nothing about this test: its leak
+  // check is left out here and the other window runs keep theirs.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   const Result r = runKestrel({"--scene", "1", "--width", "160", "--height", "90", "--data-dir",
                                (dir / "data").string(), "--screenshot", (dir / "shot.png").string()},
-                              {{"KESTREL_CONTENT", content.string()}});
+                              {{"KESTREL_CONTENT", content.string()},
+                               {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   bool named = false;
   for (const std::string& line : linesStarting(r.err, "kestrel: error: "))
