@@ -49,10 +49,12 @@ void ReplayList::describe(TypeBuilder<ReplayList>& b) {
   KESTREL_FIELD(b, emptyNote);
   KESTREL_FIELD(b, panel);
   KESTREL_FIELD(b, returnTo);
+  KESTREL_FIELD(b, heliNames);
   KESTREL_METHOD(b, OnButtonClick);
 }
 
-std::vector<ReplayList::Entry> ReplayList::newest(const std::filesystem::path& folder, int count) {
+std::vector<ReplayList::Entry> ReplayList::newest(const std::filesystem::path& folder, int count,
+                                                  const std::vector<std::string>& heliNames) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   if (!folder.empty())
@@ -69,8 +71,11 @@ std::vector<ReplayList::Entry> ReplayList::newest(const std::filesystem::path& f
     std::string error;
     if (loadReplayHeader(f, r, error)) {
       e.playable = true;
-      e.caption = r.date.substr(0, 16) + "   Level " + std::to_string(r.missionLevel) + "   Helicopter " +
-                  std::to_string(r.missionHeli + 1) + "   " + outcomeWords(r.outcome);
+      const bool named = r.missionHeli >= 0 && r.missionHeli < static_cast<int>(heliNames.size());
+      const std::string heli = named ? heliNames[static_cast<size_t>(r.missionHeli)]
+                                     : "Helicopter " + std::to_string(r.missionHeli + 1);
+      e.caption = r.date.substr(0, 16) + "   Level " + std::to_string(r.missionLevel) + "   " + heli + "   " +
+                  outcomeWords(r.outcome);
     } else {
       e.caption = f.filename().string() + ": " + shortReason(error);
       Log::normal("replays: " + error);
@@ -95,7 +100,7 @@ void ReplayList::build() {
     if (GameObject* g = r.get()) world().destroy(*g);
   rows_.clear();
   const std::filesystem::path data = PreferenceStore::current().filePath().parent_path();
-  entries_ = newest(data.empty() ? data : data / "replays", shown);
+  entries_ = newest(data.empty() ? data : data / "replays", shown, heliNames);
   if (GameObject* note = emptyNote.get()) note->setActive(entries_.empty());
   World::CreationBatch batch(world());
   for (size_t i = 0; i < entries_.size(); ++i) {

@@ -32,9 +32,10 @@ class ReplayList : public Component {
   float fontSize = 20;
   Color rowColor{0.16f, 0.3f, 0.42f, 1};
   Color badRowColor{0.35f, 0.2f, 0.2f, 1};
-  Ref<GameObject> emptyNote;  // shown while there is no replay to list
-  Ref<GameObject> panel;      // the list's screen
-  Ref<GameObject> returnTo;   // the screen it opens from
+  Ref<GameObject> emptyNote;           // shown while there is no replay to list
+  Ref<GameObject> panel;               // the list's screen
+  Ref<GameObject> returnTo;            // the screen it opens from
+  std::vector<std::string> heliNames;  // how a row names helicopter 0, 1, ...; "Helicopter N" past them
 
   struct Entry {
     std::filesystem::path file;
@@ -42,7 +43,8 @@ class ReplayList : public Component {
     bool playable = false;
   };
   // The newest `count` replays in `folder`, newest first.
-  static std::vector<Entry> newest(const std::filesystem::path& folder, int count);
+  static std::vector<Entry> newest(const std::filesystem::path& folder, int count,
+                                   const std::vector<std::string>& heliNames = {});
 
   void Start();
   void OnEnable();

@@ -81,6 +81,10 @@ TEST_F(ReplayListTest, ListsTheNewestFirstWithTheirLevelHelicopterAndOutcome) {
   EXPECT_EQ(caption("Replay1"), "2027-01-04_12-00-00.replay: from another version of the game");
   EXPECT_EQ(caption("Replay2"), "2027-01-03_11-00-00.replay: damaged");
   EXPECT_EQ(caption("Replay3"), "2027-01-02 10:00   Level 2   Helicopter 2   won");
+  // Named as the scene names its helicopters, where it does.
+  const auto named = ReplayList::newest(folder, 3, {"Gunship", "Scout"});
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[2].caption, "2027-01-02 10:00   Level 2   Scout   won");
   EXPECT_EQ(world.find("Replay4"), nullptr) << "the oldest is past the rows shown";
   for (const char* bad : {"Replay1", "Replay2"})
     EXPECT_EQ(findClickableButton(world, bad), nullptr) << bad << " cannot be played";
