@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menu/menu_widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -29,22 +30,6 @@ constexpr float kPad = 12;
 constexpr float kTitle = 48, kHeader = 26, kFooter = 48;
 constexpr const char* kKeyboardPrefix = "bind.keyboard.";
 constexpr const char* kControllerPrefix = "bind.controller.";
-
-Text& textOn(GameObject& g, const std::string& text, float size, Color color, TextAlignment align) {
-  Text& t = g.addComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.alignment = align;
-  return t;
-}
-
-// A text of its own inside `parent`, inset a little.
-Text& captionIn(GameObject& parent, const std::string& text, float size, Color color, TextAlignment align) {
-  GameObject& g = parent.world().createObject("Caption", &parent.transform());
-  g.addComponent<UIRect>().stretch(4);
-  return textOn(g, text, size, color, align);
-}
 
 std::string withAlso(ControlAction action, const std::vector<ControlAction>& others) {
   std::string s(actionTitle(action));
@@ -97,12 +82,7 @@ GameObject& BindingsPanel::makeButton(const std::string& name, GameObject& paren
   GameObject& g = world().createObject(name, &parent.transform());
   g.addComponent<UIRect>();
   g.addComponent<Panel>().color = kBinding;
-  Button& b = g.addComponent<Button>();
-  b.target = &gameObject();
-  // The menu's buttons' tints: the chosen one shows brighter.
-  b.normalColor = {0.82f, 0.82f, 0.82f, 1};
-  b.highlightedColor = Color::white();
-  b.pressedColor = {0.6f, 0.6f, 0.6f, 1};
+  menuButtonOn(g, gameObject());
   caption = &captionIn(g, "", fontSize, Color::white(), TextAlignment::MiddleCenter);
   return g;
 }

@@ -6,8 +6,35 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/scene/component_registry.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrel {
+
+Text& textOn(GameObject& g, const std::string& text, float size, Color color, TextAlignment align) {
+  Text& t = g.addComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.alignment = align;
+  return t;
+}
+
+Text& captionIn(GameObject& parent, const std::string& text, float size, Color color, TextAlignment align,
+                float inset) {
+  GameObject& g = parent.world().createObject("Caption", &parent.transform());
+  g.addComponent<UIRect>().stretch(inset);
+  return textOn(g, text, size, color, align);
+}
+
+Button& menuButtonOn(GameObject& g, GameObject& target) {
+  Button& b = g.addComponent<Button>();
+  b.target = &target;
+  b.normalColor = {0.82f, 0.82f, 0.82f, 1};
+  b.highlightedColor = Color::white();
+  b.pressedColor = {0.6f, 0.6f, 0.6f, 1};
+  return b;
+}
 
 void ButtonMessage::Send() {
   GameObject& t = *target;

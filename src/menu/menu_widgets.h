@@ -7,12 +7,24 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/math/color.h"
 #include "platform/math/vector3.h"
 #include "platform/ui/text.h"
 
 namespace kestrel {
 
+class Button;
 class ComponentRegistry;
+
+// For the panels that lay out their rows at run time (settings, bindings,
+// replays), the pieces the menu's templates spell out in its UI files:
+// a text on an object, a caption filling a parent (less `inset` reference
+// pixels on each side), and the tints of the menu's buttons (the chosen one
+// shows brighter) on a button that reports to `target`.
+Text& textOn(GameObject& g, const std::string& text, float size, Color color, TextAlignment align);
+Text& captionIn(GameObject& parent, const std::string& text, float size, Color color, TextAlignment align,
+                float inset = 4);
+Button& menuButtonOn(GameObject& g, GameObject& target);
 
 // A button's click sends `message` instead of the button's own name: level
 // buttons are named "Level1", "Level2", ... (so that scripts and the player's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "menu/menu_widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -117,13 +118,7 @@ void ReplayList::build() {
     b.interactable = e.playable;
     b.normalColor = {0.82f, 0.82f, 0.82f, 1};
     b.highlightedColor = Color::white();
-    GameObject& caption = world().createObject("Caption", &row.transform());
-    caption.addComponent<UIRect>().stretch(8);
-    Text& t = caption.addComponent<Text>();
-    t.text = e.caption;
-    t.fontSize = fontSize;
-    t.color = Color::white();
-    t.alignment = TextAlignment::MiddleLeft;
+    captionIn(row, e.caption, fontSize, Color::white(), TextAlignment::MiddleLeft, 8);
     rows_.emplace_back(&row);
   }
 }

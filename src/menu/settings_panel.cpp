@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menu/menu_widgets.h"
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -31,17 +32,6 @@ UIRect& rectOn(GameObject& g, Vector2 anchorMin, Vector2 anchorMax, Vector2 size
   r.pivot = pivot;
   r.localPosition = position;
   return r;
-}
-
-Text& textOn(GameObject& parent, const std::string& text, float size, Color color, TextAlignment align) {
-  GameObject& g = parent.world().createObject("Caption", &parent.transform());
-  g.addComponent<UIRect>().stretch(4);
-  Text& t = g.addComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.alignment = align;
-  return t;
 }
 
 std::string upper(std::string s) {
@@ -73,14 +63,8 @@ GameObject& SettingsPanel::makeButton(const std::string& name, GameObject& paren
                                       Color color) {
   GameObject& g = world().createObject(name, &parent.transform());
   g.addComponent<Panel>().color = color;
-  Button& b = g.addComponent<Button>();
-  b.target = &gameObject();
-  // The menu's buttons' tints: the chosen one shows brighter.
-  b.normalColor = {0.82f, 0.82f, 0.82f, 1};
-  b.highlightedColor = Color::white();
-  b.pressedColor = {0.6f, 0.6f, 0.6f, 1};
-  b.disabledColor = {0.55f, 0.55f, 0.55f, 0.6f};
-  textOn(g, caption, fontSize, Color::white(), TextAlignment::MiddleCenter);
+  menuButtonOn(g, gameObject()).disabledColor = {0.55f, 0.55f, 0.55f, 0.6f};
+  captionIn(g, caption, fontSize, Color::white(), TextAlignment::MiddleCenter);
   return g;
 }
 
@@ -134,7 +118,7 @@ void SettingsPanel::buildRow(const SettingsRow& row, GameObject& parent, float t
   rectOn(line, {0, 1}, {1, 1}, {0, height}, {0.5f, 1}, {0, -top});
   GameObject& label = world().createObject("Label", &line.transform());
   rectOn(label, {0, 0}, {0.5f, 1}, {0, 0}, {0.5f, 0.5f}, {0, 0});
-  textOn(label, row.label, fontSize, kLabel, TextAlignment::MiddleLeft);
+  captionIn(label, row.label, fontSize, kLabel, TextAlignment::MiddleLeft);
 
   if (bindings) {
     // Where the bindings page plugs in; greyed out in a scene without one.
@@ -157,7 +141,7 @@ void SettingsPanel::buildRow(const SettingsRow& row, GameObject& parent, float t
       GameObject& fill = world().createObject("Fill", &bar.transform());
       view.fill = &rectOn(fill, {0, 0}, {0, 1}, {0, 0}, {0, 0.5f}, {0, 0});
       fill.addComponent<Panel>().color = kButton;
-      view.value = &textOn(bar, "", fontSize, Color::white(), TextAlignment::MiddleCenter);
+      view.value = &captionIn(bar, "", fontSize, Color::white(), TextAlignment::MiddleCenter);
       break;
     }
     case SettingsRow::Kind::Toggle:
