@@ -13,17 +13,6 @@ using Json = nlohmann::json;
 constexpr std::int64_t kMin = std::numeric_limits<int>::min();
 constexpr std::int64_t kMax = std::numeric_limits<int>::max();
 
-// nlohmann prefixes its messages with "[json.exception.parse_error.101] ";
-// the log line reads better without it.
-std::string plainMessage(const char* what) {
-  std::string_view text = what;
-  if (!text.empty() && text.front() == '[') {
-    std::size_t end = text.find("] ");
-    if (end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
-
 const char* kindName(const Json& value) {
   switch (value.type()) {
     case Json::value_t::object: return "an object";
@@ -131,6 +120,17 @@ bool isValidUtf8(std::string_view text) {
 
 std::string quotedKey(std::string_view key) {
   return Json(std::string(key)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] ";
+// the log line reads better without it.
+std::string plainMessage(const char* what) {
+  std::string_view text = what;
+  if (!text.empty() && text.front() == '[') {
+    std::size_t end = text.find("] ");
+    if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
 }
 
 }  // namespace kestrel::prefs_json

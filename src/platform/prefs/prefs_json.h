@@ -22,5 +22,7 @@ Parsed parse(std::string_view bytes);
 std::string serialize(const Values& values);  // keys must be valid UTF-8
 bool isValidUtf8(std::string_view text);
 std::string quotedKey(std::string_view key);  // key as a JSON string, for log lines
+// A JSON reader's exception message without its "[json.exception...] " prefix.
+std::string plainMessage(const char* what);
 
 }  // namespace kestrel::prefs_json

@@ -85,15 +85,6 @@ const char* jsonKindName(const Json& value) {
   }
 }
 
-std::string plainMessage(const char* what) {
-  std::string_view text = what;
-  if (!text.empty() && text.front() == '[') {
-    std::size_t end = text.find("] ");
-    if (end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
-
 std::string formatNumber(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
@@ -148,7 +139,7 @@ Parsed parse(std::string_view bytes) {
   try {
     doc = Json::parse(bytes.begin(), bytes.end());
   } catch (const Json::exception& e) {
-    result.fatal = "not valid JSON: " + plainMessage(e.what());
+    result.fatal = "not valid JSON: " + prefs_json::plainMessage(e.what());
     return result;
   }
   if (!doc.is_object()) {
