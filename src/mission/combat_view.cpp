@@ -27,23 +27,10 @@ bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
 
-// The nearest enemy shot within `range` of `at`, else null: the one that just struck.
-const GameObject* strikingShot(World& world, Vector3 at, float range) {
+bool isEnemyShot(const GameObject& g) {
   static const int shotLayer = Layers::nameToLayer("Projectile");
-  const GameObject* best = nullptr;
-  float bestD2 = range * range;
-  world.forEachActiveObject([&](GameObject& g) {
-    if (g.layer() != shotLayer) return;
-    if (!g.getComponent<EnemyBullet>() && !g.getComponent<EnemyRocket>() &&
-        !g.getComponent<ExplodingProjectileEnemy>())
-      return;
-    const float d2 = (g.transform().position() - at).sqrMagnitude();
-    if (d2 < bestD2) {
-      bestD2 = d2;
-      best = &g;
-    }
-  });
-  return best;
+  return g.layer() == shotLayer && (g.getComponent<EnemyBullet>() || g.getComponent<EnemyRocket>() ||
+                                    g.getComponent<ExplodingProjectileEnemy>());
 }
 
 }  // namespace
@@ -88,9 +75,54 @@ void CombatView::Start() {
   hudRects_.reserve(64);
 }
 
+std::vector<CombatView*>& CombatView::awakeViews() {
+  static std::vector<CombatView*> views;
+  return views;
+}
+
+CombatView::~CombatView() { std::erase(awakeViews(), this); }
+
+// Awake, as the scene's search would find it: on an active object, enabled or not.
+void CombatView::Awake() {
+  if (std::find(awakeViews().begin(), awakeViews().end(), this) == awakeViews().end())
+    awakeViews().push_back(this);
+}
+
 void CombatView::playerDamaged(GameManager& gm, float, float) {
-  for (CombatView* v : gm.world().findObjectsOfType<CombatView>())
-    if (v->gameManager.get() == &gm) v->hit();
+  // A copy: a hit may wake or end a view.
+  static std::vector<CombatView*> views;
+  views = awakeViews();
+  for (CombatView* v : views) {
+    if (std::find(awakeViews().begin(), awakeViews().end(), v) == awakeViews().end()) continue;
+    if (v->alive() && v->gameObject().alive() && v->gameObject().activeInHierarchy() &&
+        v->gameManager.get() == &gm)
+      v->hit();
+  }
+}
+
+const GameObject* CombatView::strikingShot(Vector3 at, float range) {
+  const World& w = world();
+  if (!shotsValid_ || shotsFrame_ != w.time().frameCount || shotsObjects_ != w.objectCount()) {
+    shots_.clear();
+    w.forEachActiveObject([&](const GameObject& g) {
+      if (isEnemyShot(g)) shots_.push_back(&g);
+    });
+    shotsFrame_ = w.time().frameCount;
+    shotsObjects_ = w.objectCount();
+    shotsValid_ = true;
+  }
+  const GameObject* best = nullptr;
+  float bestD2 = range * range;
+  for (const GameObject* g : shots_) {
+    // Destroyed or hidden since the walk: the walk would pass it now.
+    if (!g->alive() || !g->activeInHierarchy() || !isEnemyShot(*g)) continue;
+    const float d2 = (g->transform().position() - at).sqrMagnitude();
+    if (d2 < bestD2) {
+      bestD2 = d2;
+      best = g;
+    }
+  }
+  return best;
 }
 
 void CombatView::hit() {
@@ -99,7 +131,7 @@ void CombatView::hit() {
   const GameObject* aim = enemyshot::aimPoint(world(), gameManager.get());
   const Camera* cam = Camera::main();
   if (!aim || !cam) return;
-  const GameObject* shot = strikingShot(world(), aim->transform().position(), shotSearch);
+  const GameObject* shot = strikingShot(aim->transform().position(), shotSearch);
   if (!shot) return;
   // Where it came from, as the camera sees it: ahead is the top, behind the bottom.
   const Vector3 from = -shot->transform().forward();

@@ -42,6 +42,8 @@ class CombatView : public Component {
   // The bar's fill at `fraction` of full health.
   static Color healthColor(float fraction);
 
+  ~CombatView() override;
+  void Awake();
   void Start();
   void Update();
 
@@ -55,6 +57,20 @@ class CombatView : public Component {
   void hit();
   Image* edge(Side s) const;
   void placeMarker(Vector3 threat);
+  // The nearest enemy shot within `range` of `at`, else null: the one that just struck.
+  const GameObject* strikingShot(Vector3 at, float range);
+
+  // The awake views of every world, for the hits: a scan of the scene's
+  // objects per hit grew with both the shots and the objects.
+  static std::vector<CombatView*>& awakeViews();
+
+  // The scene's enemy shots as one walk of its objects found them in this
+  // frame, while the world has as many objects as then (objects only join
+  // a frame's list, so the walk would find the same ones); read again at each hit.
+  std::vector<const GameObject*> shots_;
+  uint64_t shotsFrame_ = 0;
+  size_t shotsObjects_ = 0;
+  bool shotsValid_ = false;
 
   std::vector<Rect> hudRects_, shownRects_;  // reused each frame a marker shows
   Side side_ = Side::None;

@@ -109,6 +109,37 @@ TEST_F(CombatViewTest, AHitLightsTheSideItCameFrom) {
   }
 }
 
+// Hits between frames share a frame: each must still meet the shots as they
+// are then (moved, destroyed, newly made), not as an earlier hit found them.
+TEST_F(CombatViewTest, EachHitOfAFrameFindsTheShotAsItIsThen) {
+  fly();
+  const Transform& cam = Camera::main()->transform();
+  auto flat = [](Vector3 v) {
+    v.y = 0;
+    return v.normalized();
+  };
+  const Vector3 left = flat(-cam.right()), right = flat(cam.right()), behind = flat(-cam.forward());
+  GameObject& a = shoot("EnemyBullet", left * 20);
+  GameObject& b = shoot("EnemyBullet", right * 40);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    CombatView::Side side;
+  } cases[] = {
+      {"the nearest", [] {}, CombatView::Side::Left},
+      {"the nearest moved away", [&] { a.transform().setPosition(aimAt() + left * 55); },
+       CombatView::Side::Right},
+      {"the nearer destroyed", [&] { world.destroy(b); }, CombatView::Side::Left},
+      {"a new one nearer", [&] { shoot("EnemyBullet", behind * 10); }, CombatView::Side::Bottom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    gm->SetDamageToPlayerHealth(1);
+    EXPECT_EQ(view->litSide(), c.side);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::test
 
