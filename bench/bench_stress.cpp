@@ -1,7 +1,8 @@
 // bench_stress: what the stress battle (kestrel-sim's build index 3) costs per
 // frame at 50 to 800 units, how that grows with the count, its 99th-percentile
 // frame at 200 units and the heap allocations of its frames in which nothing
-// is spawned or destroyed. See README.md.
+// is spawned or destroyed; and at each count, the same frame in a bare model
+// written on Bullet (stress_bare.h), with the ratio. See README.md.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "bench_run.h"
 #include "game/game_content.h"
 #include "live_counts.h"
+#include "mission/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
@@ -26,6 +28,7 @@
 #include "platform/prefs/settings_store.h"
 #include "platform/runner/launch_settings.h"
 #include "platform/services/ad_networks.h"
+#include "stress_bare.h"
 #include "stress_scene.h"
 
 namespace kestrel::bench {
@@ -41,7 +44,7 @@ const char* gArgv0 = "bench_stress";
 // One battle in a world of its own, run as kestrel-sim runs it.
 class Battle {
  public:
-  explicit Battle(int units) {
+  explicit Battle(int units, int warmUp = kWarmUp) {
     PreferenceStore::setCurrent(&prefs_);
     SettingsStore::setCurrent(&settings_);
     LaunchSettings::current() = LaunchSettings{-1, -1};
@@ -57,7 +60,7 @@ class Battle {
       return index == kStressScene ? sim::buildStressScene(w, units) : game(w, index);
     });
     world_->loadSceneNow(kStressScene);
-    for (int i = 0; i < kWarmUp; ++i) frame();
+    for (int i = 0; i < warmUp; ++i) frame();
   }
   ~Battle() {
     world_.reset();
@@ -78,15 +81,49 @@ class Battle {
   std::unique_ptr<GameContent> content_;
 };
 
+// The damage the helicopter takes, through the hub's listeners (the pilot
+// mends it, so health says nothing).
+double gDamage = 0;
+
 void stressFrame(benchmark::State& state) {
   Battle battle(static_cast<int>(state.range(0)));
   battle.world().makeCurrent();
-  for (auto _ : state) battle.frame();
+  auto& listeners = GameManager::playerDamageListeners();
+  // The pilot's mends come as negative damage.
+  listeners.emplace_back([](GameManager&, float damage, float) { gDamage += std::max(damage, 0.0f); });
+  gDamage = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    battle.frame();
+    ++frames;
+  }
+  listeners.pop_back();
   const sim::LiveCounts live = sim::countLive(battle.world());
   state.counters["enemy_shots"] = live.enemyShots;
   state.counters["player_shots"] = live.playerShots;
   state.counters["sounds"] = live.sounds;
   state.counters["objects"] = live.objects;
+  state.counters["player_damage_per_frame"] = frames ? gDamage / static_cast<double>(frames) : 0;
+}
+
+// The bare model, copied from a battle that has run its first frame, then
+// warmed up as long as the game's.
+void stressBare(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)), 1);
+  battle.world().makeCurrent();
+  StressBare bare(battle.world());
+  for (int i = 0; i < kWarmUp - 1; ++i) bare.frame();
+  const double before = bare.playerDamage();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    bare.frame();
+    ++frames;
+  }
+  state.counters["enemy_shots"] = bare.enemyShots();
+  state.counters["player_shots"] = bare.playerShots();
+  state.counters["sounds"] = bare.sounds();
+  state.counters["player_damage_per_frame"] =
+      frames ? (bare.playerDamage() - before) / static_cast<double>(frames) : 0;
 }
 
 // The newest active object: a frame that leaves both it and the count as they
@@ -140,18 +177,26 @@ Figures measure(int units, int frames, bool trace = false) {
 
 void printSummary(std::FILE* out, const ResultCapture& r) {
   std::fprintf(out, "\nstress summary (mean from the timed cases, p99 from 600 more frames each)\n");
-  std::fprintf(out, "  %6s %10s %10s\n", "units", "mean ms", "p99 ms");
+  std::fprintf(out, "  %6s %10s %10s %10s %7s\n", "units", "mean ms", "p99 ms", "bare ms", "ratio");
   std::map<int, double> mean;
+  double ratioAt200 = 0;
   for (int n : kCounts) {
     const auto s = r.secondsPerIteration("stress_frame/" + std::to_string(n));
+    const auto b = r.secondsPerIteration("stress_bare/" + std::to_string(n));
     const Figures f = measure(n, 600);
     if (s) mean[n] = *s * 1e3;
-    std::fprintf(out, "  %6d %10.3f %10.3f\n", n, s ? *s * 1e3 : f.mean, f.p99);
+    const double ratio = s && b && *b > 0 ? *s / *b : 0;
+    if (n == 200) ratioAt200 = ratio;
+    std::fprintf(out, "  %6d %10.3f %10.3f %10.3f %7.2f\n", n, s ? *s * 1e3 : f.mean, f.p99,
+                 b ? *b * 1e3 : 0.0, ratio);
     if (n == 200)
       std::fprintf(out, "  at 200 units: mean %.3f ms (goal < 1.5, %s), p99 %.3f ms (goal < 2.5, %s)\n",
                    s ? *s * 1e3 : f.mean, verdict((s ? *s * 1e3 : f.mean) < 1.5), f.p99,
                    verdict(f.p99 < 2.5));
   }
+  if (ratioAt200 > 0)
+    std::fprintf(out, "  at 200 units: game / bare model x%.2f (goal <= 1.7, %s)\n", ratioAt200,
+                 verdict(ratioAt200 <= 1.7));
   auto growth = [&](int from, int to, double goal) {
     if (!mean.count(from) || !mean.count(to) || mean[from] <= 0) return;
     const double g = mean[to] / mean[from];
@@ -191,6 +236,8 @@ int main(int argc, char** argv) {
   program.registerCases = [] {
     auto* b = benchmark::RegisterBenchmark("stress_frame", stressFrame)->Unit(benchmark::kMillisecond);
     for (int n : kCounts) b->Arg(n);
+    auto* bare = benchmark::RegisterBenchmark("stress_bare", stressBare)->Unit(benchmark::kMillisecond);
+    for (int n : kCounts) bare->Arg(n);
   };
   program.printSummary = printSummary;
   return runBenchProgram(argc, argv, program);
