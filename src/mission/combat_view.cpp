@@ -27,10 +27,17 @@ bool overlaps(const Rect& a, const Rect& b) {
   return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
 }
 
-bool isEnemyShot(const GameObject& g) {
-  static const int shotLayer = Layers::nameToLayer("Projectile");
-  return g.layer() == shotLayer && (g.getComponent<EnemyBullet>() || g.getComponent<EnemyRocket>() ||
-                                    g.getComponent<ExplodingProjectileEnemy>());
+int shotLayer() {
+  static const int layer = Layers::nameToLayer("Projectile");
+  return layer;
+}
+
+// The object's enemy-shot component, else null.
+const Component* enemyShot(const GameObject& g) {
+  if (g.layer() != shotLayer()) return nullptr;
+  if (const Component* c = g.getComponent<EnemyBullet>()) return c;
+  if (const Component* c = g.getComponent<EnemyRocket>()) return c;
+  return g.getComponent<ExplodingProjectileEnemy>();
 }
 
 }  // namespace
@@ -105,7 +112,7 @@ const GameObject* CombatView::strikingShot(Vector3 at, float range) {
   if (!shotsValid_ || shotsFrame_ != w.time().frameCount || shotsObjects_ != w.objectCount()) {
     shots_.clear();
     w.forEachActiveObject([&](const GameObject& g) {
-      if (isEnemyShot(g)) shots_.push_back(&g);
+      if (const Component* c = enemyShot(g)) shots_.push_back({&g, c});
     });
     shotsFrame_ = w.time().frameCount;
     shotsObjects_ = w.objectCount();
@@ -113,9 +120,9 @@ const GameObject* CombatView::strikingShot(Vector3 at, float range) {
   }
   const GameObject* best = nullptr;
   float bestD2 = range * range;
-  for (const GameObject* g : shots_) {
+  for (const auto& [g, shot] : shots_) {
     // Destroyed or hidden since the walk: the walk would pass it now.
-    if (!g->alive() || !g->activeInHierarchy() || !isEnemyShot(*g)) continue;
+    if (!g->alive() || !g->activeInHierarchy() || !shot->alive() || g->layer() != shotLayer()) continue;
     const float d2 = (g->transform().position() - at).sqrMagnitude();
     if (d2 < bestD2) {
       bestD2 = d2;

@@ -6,6 +6,7 @@
 // points towards the nearest one (behind the helicopter too). It only reads
 // the mission and writes its own pictures and the bar's fill colour.
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -67,7 +68,7 @@ class CombatView : public Component {
   // The scene's enemy shots as one walk of its objects found them in this
   // frame, while the world has as many objects as then (objects only join
   // a frame's list, so the walk would find the same ones); read again at each hit.
-  std::vector<const GameObject*> shots_;
+  std::vector<std::pair<const GameObject*, const Component*>> shots_;
   uint64_t shotsFrame_ = 0;
   size_t shotsObjects_ = 0;
   bool shotsValid_ = false;
