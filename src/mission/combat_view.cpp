@@ -83,8 +83,9 @@ void CombatView::Start() {
 }
 
 std::vector<CombatView*>& CombatView::awakeViews() {
-  static std::vector<CombatView*> views;
-  return views;
+  // Never freed: a world that outlives the statics at exit still ends its views.
+  static auto* views = new std::vector<CombatView*>;
+  return *views;
 }
 
 CombatView::~CombatView() { std::erase(awakeViews(), this); }
