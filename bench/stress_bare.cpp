@@ -83,8 +83,6 @@ struct Unit {
   bool fires = false, rockets = false, guided = false, arrow = true;
   float delay = 0, timer = 0, range = 0, health = 1, total = 1, markerSize = 15;
   std::vector<Vector3> muzzles;  // fire points, in the unit's frame
-  int volleyNext = -1;
-  float volleyWait = 0;
   // A turret's pivot, in the unit's frame, and its angles.
   bool turret = false;
   Vector3 mount;
@@ -147,6 +145,11 @@ struct StressBare::State {
   std::vector<Body*> bodies;
   std::vector<Unit> units;
   std::vector<Shot> shots;
+  struct Volley {
+    int unit, next;
+    float wait;
+  };
+  std::vector<Volley> volleys;
   std::vector<btCollisionObject*> spare;
   std::vector<std::unique_ptr<btCollisionObject>> boxes;
   ShotBox enemyBullet, rocket, playerBullet;
@@ -200,6 +203,7 @@ struct StressBare::State {
   void pilot(float dt);
   void guns_(float dt);
   void fireControl(Unit& u, float dt);
+  void volley(Unit& u, float interval);
   void turret(Unit& u, float dt);
   void follow(Unit& u, float dt);
   void fly(Unit& u, int index, float dt);
@@ -413,6 +417,7 @@ void StressBare::State::copy(World& game) {
   }
   sounds.reserve(4096);
   shots.reserve(4096);
+  volleys.reserve(units.size() * 4);
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -446,14 +451,22 @@ void StressBare::State::frame(float dt) {
   }
   moveShots(dt);
   listen(dt);
-  // Volleys under way: bullets one fire point a frame, rockets one a second.
-  for (Unit& u : units) {
-    if (u.volleyNext < 0) continue;
-    u.volleyWait -= dt;
-    if (u.volleyWait > 0) continue;
-    fire(u, u.volleyNext);
-    u.volleyWait = u.rockets ? EnemyAIScript::kRocketInterval : 0;
-    if (++u.volleyNext >= static_cast<int>(u.muzzles.size())) u.volleyNext = -1;
+  // Volleys under way (a unit's next one may start before the last ends):
+  // bullets one fire point a frame, rockets one a second.
+  for (size_t i = 0; i < volleys.size();) {
+    Volley& v = volleys[i];
+    Unit& u = units[static_cast<size_t>(v.unit)];
+    v.wait -= dt;
+    if (v.wait <= 0) {
+      fire(u, v.next);
+      v.wait = u.rockets ? EnemyAIScript::kRocketInterval : 0;
+      if (++v.next >= static_cast<int>(u.muzzles.size())) {
+        volleys[i] = volleys.back();
+        volleys.pop_back();
+        continue;
+      }
+    }
+    ++i;
   }
   // One-shot sounds end.
   for (size_t i = 0; i < sounds.size();) {
@@ -547,11 +560,7 @@ void StressBare::State::fireControl(Unit& u, float dt) {
   if (u.rockets) {
     if (u.timer >= u.delay) {
       u.timer = 0;
-      u.volleyNext = 0;
-      u.volleyWait = 0;
-      fire(u, 0);
-      u.volleyWait = EnemyAIScript::kRocketInterval;
-      if (++u.volleyNext >= static_cast<int>(u.muzzles.size())) u.volleyNext = -1;
+      volley(u, EnemyAIScript::kRocketInterval);
     } else {
       u.timer += dt;
     }
@@ -560,13 +569,16 @@ void StressBare::State::fireControl(Unit& u, float dt) {
     if (u.timer >= u.delay) {
       u.timer = 0;
       sound(shootLength, 0.65f, 1.3f);
-      u.volleyNext = 0;
-      fire(u, 0);
-      u.volleyWait = 0;
-      if (++u.volleyNext >= static_cast<int>(u.muzzles.size())) u.volleyNext = -1;
+      volley(u, 0);
       u.delay = EnemyAIScript::kBulletVolleyInterval;
     }
   }
+}
+
+// The first fire point at once, the rest `interval` seconds apart.
+void StressBare::State::volley(Unit& u, float interval) {
+  fire(u, 0);
+  if (u.muzzles.size() > 1) volleys.push_back({static_cast<int>(&u - units.data()), 1, interval});
 }
 
 void StressBare::State::turret(Unit& u, float dt) {
