@@ -17,6 +17,7 @@
 #include "mission/game_manager.h"
 #include "mission/hud_area.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
 #include "platform/core/screen.h"
 #include "platform/core/world.h"
@@ -110,8 +111,12 @@ struct Shot {
   btCollisionObject* box = nullptr;
 };
 
+// What a kind of shot carries: its trigger box (the player's bullets have
+// none) and its own looping sound (a rocket's motor).
 struct ShotBox {
   btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
+  bool present = false;
+  bool voice = false;
   Vector3 centre;
   bool lifts = false;
   int layer = 0;
@@ -189,6 +194,7 @@ struct StressBare::State {
   Random soundDraws{7};
   double damage = 0;
   float physicsLag = 0;
+  float mix = 0;  // the rockets' motors as the listener hears them
   Vector2 marker;
 
   Vector3 aim() const { return heli.at + heli.turn * aimLocal; }
@@ -211,10 +217,11 @@ struct StressBare::State {
   void newWaypoint(Unit& u);
   void launch(int carrier);
   void fire(Unit& u, int point);
-  btCollisionObject& takeBox(ShotBox& kind, Vector3 at, Quaternion q, int tag);
+  btCollisionObject* takeBox(ShotBox& kind, Vector3 at, Quaternion q, int tag);
   void moveShots(float dt);
   void struck(const Shot& s);
   void listen(float dt);
+  void voices();
   void sound(float length, float lo, float hi) { sounds.push_back(length / soundDraws.range(lo, hi)); }
   void radar();
   void overlay(const Unit& u, const Pose& eye);
@@ -228,7 +235,8 @@ StressBare::StressBare(World& game) : s_(std::make_unique<State>()) { s_->copy(g
 
 StressBare::~StressBare() {
   State& s = *s_;
-  for (Shot& shot : s.shots) s.world.removeCollisionObject(shot.box);
+  for (Shot& shot : s.shots)
+    if (shot.box) s.world.removeCollisionObject(shot.box);
   for (Body* b : s.bodies) s.world.removeCollisionObject(&b->object);
 }
 
@@ -251,7 +259,9 @@ void readShotBox(const GameObject* shot, ShotBox& box) {
   if (!shot) return;
   box.layer = shot->layer();
   box.lifts = shot->compareTag("Untagged");
+  box.voice = shot->getComponent<AudioSource>() != nullptr;
   if (const BoxCollider* c = shot->getComponent<BoxCollider>()) {
+    box.present = true;
     box.shape = btBoxShape(bt(c->size() * 0.5f));
     box.centre = c->center();
   }
@@ -451,6 +461,7 @@ void StressBare::State::frame(float dt) {
   }
   moveShots(dt);
   listen(dt);
+  voices();
   // Volleys under way (a unit's next one may start before the last ends):
   // bullets one fire point a frame, rockets one a second.
   for (size_t i = 0; i < volleys.size();) {
@@ -547,7 +558,7 @@ void StressBare::State::guns_(float dt) {
   const Quaternion facing = Quaternion::lookRotation(goal - muzzle);
   Shot s{ShotKind::PlayerBullet, muzzle, muzzle, muzzle, facing, 200, 0, 3.5f, 0, 5};
   s.target = hitBody;
-  s.box = &takeBox(playerBullet, muzzle, facing, kPlayerBulletBox);
+  s.box = takeBox(playerBullet, muzzle, facing, kPlayerBulletBox);
   shots.push_back(s);
   burstWait = HeliWeapons::kBulletInterval;
   if (++burstNext >= static_cast<int>(guns.size())) burstNext = -1;
@@ -684,7 +695,8 @@ void StressBare::State::launch(int carrier) {
   if (h.flies) newWaypoint(h);
 }
 
-btCollisionObject& StressBare::State::takeBox(ShotBox& kind, Vector3 at, Quaternion q, int tag) {
+btCollisionObject* StressBare::State::takeBox(ShotBox& kind, Vector3 at, Quaternion q, int tag) {
+  if (!kind.present) return nullptr;
   btCollisionObject* box;
   if (spare.empty()) {
     boxes.push_back(std::make_unique<btCollisionObject>());
@@ -698,7 +710,7 @@ btCollisionObject& StressBare::State::takeBox(ShotBox& kind, Vector3 at, Quatern
   box->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   box->setUserIndex(tag);
   world.addCollisionObject(box, kStaticGroup, kMovingGroup);
-  return *box;
+  return box;
 }
 
 void StressBare::State::fire(Unit& u, int point) {
@@ -719,7 +731,7 @@ void StressBare::State::fire(Unit& u, int point) {
              EnemyRocket::kTurnRate,
              EnemyRocket::kDamage};
     s.guided = u.guided;
-    s.box = &takeBox(rocket, muzzle, facing, kRocketBox);
+    s.box = takeBox(rocket, muzzle, facing, kRocketBox);
   } else {
     s = Shot{ShotKind::Bullet,
              muzzle,
@@ -731,7 +743,7 @@ void StressBare::State::fire(Unit& u, int point) {
              EnemyBullet::kLifetime,
              EnemyBullet::kTurnRate,
              EnemyBullet::kDamage};
-    s.box = &takeBox(enemyBullet, muzzle, facing, kEnemyBulletBox);
+    s.box = takeBox(enemyBullet, muzzle, facing, kEnemyBulletBox);
   }
   shots.push_back(s);
 }
@@ -761,8 +773,10 @@ void StressBare::State::moveShots(float dt) {
       const ShotBox& kind = s.kind == ShotKind::Rocket   ? rocket
                             : s.kind == ShotKind::Bullet ? enemyBullet
                                                          : playerBullet;
-      s.box->setWorldTransform(btTransform(bt(s.turn), bt(s.at + s.turn * kind.centre)));
-      world.updateSingleAabb(s.box);
+      if (s.box) {
+        s.box->setWorldTransform(btTransform(bt(s.turn), bt(s.at + s.turn * kind.centre)));
+        world.updateSingleAabb(s.box);
+      }
       const float length = reach * distance(s.at, s.previous);
       const btVector3 a = bt(s.at), b = bt(s.at + forward * length);
       RayPast ray(a, b, &bodies, -1, s.box);
@@ -787,8 +801,10 @@ void StressBare::State::moveShots(float dt) {
       if (s.kind == ShotKind::Bullet && distance(goal, s.at) < EnemyBullet::kCloseRange) s.turning = false;
     }
     if (gone) {
-      world.removeCollisionObject(s.box);
-      spare.push_back(s.box);
+      if (s.box) {
+        world.removeCollisionObject(s.box);
+        spare.push_back(s.box);
+      }
       shots[i] = shots.back();
       shots.pop_back();
     } else {
@@ -846,6 +862,19 @@ void StressBare::State::listen(float dt) {
       }
     }
     s.heardAt = s.at;
+  }
+}
+
+// The rockets' motors follow them until they blow up, heard from the camera.
+void StressBare::State::voices() {
+  const Vector3 ear = camera().at;
+  mix = 0;
+  for (const Shot& s : shots) {
+    const ShotBox& kind = s.kind == ShotKind::Rocket   ? rocket
+                          : s.kind == ShotKind::Bullet ? enemyBullet
+                                                       : playerBullet;
+    if (!kind.voice || (s.kind == ShotKind::Rocket && s.age >= EnemyRocket::kLifetime)) continue;
+    mix += 1 / (1 + distance(s.at, ear));
   }
 }
 
