@@ -207,7 +207,7 @@ struct StressBare::State {
   void frame(float dt);
   void moveBodies(const std::vector<int>& list, const Pose& pose);
   void pilot(float dt);
-  void guns_(float dt);
+  void heliGuns(float dt);
   void fireControl(Unit& u, float dt);
   void volley(Unit& u, float interval);
   void turret(Unit& u, float dt);
@@ -450,7 +450,7 @@ void StressBare::State::frame(float dt) {
     world.performDiscreteCollisionDetection();
   }
   pilot(dt);
-  guns_(dt);
+  heliGuns(dt);
   for (size_t i = 0; i < units.size(); ++i) {
     Unit& u = units[i];
     if (!u.active) continue;
@@ -506,7 +506,7 @@ void StressBare::State::pilot(float dt) {
   moveBodies(heliBodies, heli);
 }
 
-void StressBare::State::guns_(float dt) {
+void StressBare::State::heliGuns(float dt) {
   if (curReload > 0) curReload -= dt;
   const Pose eye = camera();
   const Vector3 forward = eye.turn * Vector3::forward();
