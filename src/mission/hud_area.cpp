@@ -102,8 +102,13 @@ void RectIndex::build(const std::vector<Rect>& rects, float screenWidth, float s
   rects_.clear();
   for (const Rect& r : rects)
     if (numbers(r)) rects_.push_back(r);
-  cols_ = std::max(1, static_cast<int>(std::ceil(std::max(screenWidth, 0.0f) / kCell)));
-  rows_ = std::max(1, static_cast<int>(std::ceil(std::max(screenHeight, 0.0f) / kCell)));
+  // Any number of cells gives the same answers: a screen of no size (or not a
+  // number) files everything in one, a huge one is cut like a large screen.
+  auto cells = [](float pixels) {
+    return pixels >= kCell ? static_cast<int>(std::ceil(std::min(pixels, 16384.0f) / kCell)) : 1;
+  };
+  cols_ = cells(screenWidth);
+  rows_ = cells(screenHeight);
   cellStart_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
   // Counted, then filed: one block for all cells.
   auto eachCell = [this](const Rect& r, auto&& f) {

@@ -77,6 +77,14 @@ TEST(RectIndex, ABuildDropsTheRectanglesBeforeIt) {
   index.build({{900, 100, 20, 20}}, 640, 360);  // the window got smaller
   EXPECT_FALSE(index.meets({110, 110, 1, 1}));
   EXPECT_TRUE(index.meets({910, 110, 1, 1}));
+  // A screen size that makes no grid still gives the answers of one.
+  const std::vector<Rect> hud = hudRects();
+  for (const float w : {0.0f, kNaN, kInf}) {
+    index.build(hud, w, kH);
+    for (const Rect& q :
+         {Rect{315, 55, 10, 10}, Rect{5, 105, 10, 10}, Rect{600, 330, 80, 60}, Rect{2000, 605, 10, 2}})
+      EXPECT_EQ(index.meets(q), meetsAny(hud, q)) << "screen width " << w << ", at " << q.x << ", " << q.y;
+  }
 }
 
 }  // namespace
