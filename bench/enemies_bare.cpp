@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "enemies_scene.h"
+#include "mission/hud_area.h"
 #include "platform/core/screen.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
@@ -98,6 +99,7 @@ struct BareField::State {
   std::vector<std::unique_ptr<btCollisionObject>> boxes;
   std::vector<Overlay> overlays;  // this frame's health bars and arrows
   std::vector<Rect> hud;          // what the HUD shows: overlays keep off it
+  RectIndex hudIndex;             // filed again every frame, as the game's GUI pass does
   Quaternion playerTurn = Quaternion::identity();
   Quaternion arrowTurn;  // the radar's heading arrow
   Random random{99};
@@ -206,6 +208,7 @@ void BareField::State::frame(float dt) {
   for (Unit& u : units) mark(u);
   // The units' overlays, for the GUI pass.
   overlays.clear();
+  hudIndex.build(hud, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
   for (const Unit& u : units) drawOverlay(u);
 }
 
@@ -251,9 +254,7 @@ void BareField::State::drawOverlay(const Unit& u) {
 }
 
 bool BareField::State::underHud(const Overlay& o) const {
-  for (const Rect& r : hud)
-    if (o.x < r.xMax() && r.x < o.x + o.width && o.y < r.yMax() && r.y < o.y + o.height) return true;
-  return false;
+  return hudIndex.meets(Rect(o.x, o.y, o.width, o.height));
 }
 
 void BareField::State::fire(Unit& u, int point) {

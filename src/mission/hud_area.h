@@ -5,6 +5,7 @@
 // bars, arrows, lock marks) can stay off them. Read from the mission's play
 // panel once per GUI pass: what is hidden or faded out keeps nothing clear.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/world_service.h"
@@ -14,6 +15,32 @@ namespace kestrel {
 
 class GameManager;
 class GameObject;
+
+// Screen rectangles filed in a grid of cells, so that a small rectangle is
+// tested only against those in the cells it spans, not against every one
+// (the HUD holds a radar mark for every unit). The answer is the same as
+// testing each rectangle in turn; a rectangle off screen sits in the cells at
+// the edge, where a rectangle off screen on that side also looks.
+class RectIndex {
+ public:
+  // Drops the rectangles filed before.
+  void build(const std::vector<Rect>& rects, float screenWidth, float screenHeight);
+  // Whether `r` meets one of them: each has a part of the other's inside.
+  bool meets(const Rect& r) const;
+
+ private:
+  struct Span {
+    int lo, hi;
+  };
+  Span columns(float a, float b) const;
+  Span rows(float a, float b) const;
+
+  std::vector<Rect> rects_;
+  std::vector<uint32_t> cellStart_;  // cells row by row; cell c holds items_[start[c], start[c + 1])
+  std::vector<uint32_t> items_;
+  std::vector<uint32_t> scratch_;
+  int cols_ = 0, rows_ = 0;
+};
 
 class HudArea : public WorldService {
  public:
@@ -31,6 +58,7 @@ class HudArea : public WorldService {
 
  private:
   std::vector<Rect> rects_;
+  RectIndex index_;
   const GameObject* root_ = nullptr;
   bool fresh_ = false;
 };

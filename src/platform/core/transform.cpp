@@ -28,6 +28,7 @@ void Transform::setMoveLog(std::vector<Transform*>* log, void* tag) {
 
 void Transform::markMoved() {
   ++poseVersion_;
+  poseStale_ = true;
   if (moveLog_ && !onMoveLog_) {
     onMoveLog_ = true;
     moveLog_->push_back(this);
@@ -61,16 +62,15 @@ Transform& Transform::root() {
   return *t;
 }
 
-Vector3 Transform::parentedPosition() const {
+void Transform::refreshWorldPose() const {
   const Transform& p = parent_->transform_;
-  return p.position() + p.rotation() * scale(p.lossyScale(), localPosition_);
-}
-
-Quaternion Transform::parentedRotation() const { return parent_->transform_.rotation() * localRotation_; }
-
-Vector3 Transform::lossyScale() const {
-  if (!parent_) return localScale_;
-  return scale(parent_->transform_.lossyScale(), localScale_);
+  Vector3 parentPosition = p.position();
+  Quaternion parentRotation = p.rotation();
+  Vector3 parentScale = p.lossyScale();
+  worldPose_.position = parentPosition + parentRotation * scale(parentScale, localPosition_);
+  worldPose_.rotation = parentRotation * localRotation_;
+  worldPose_.scale = scale(parentScale, localScale_);
+  poseStale_ = false;
 }
 
 void Transform::setPosition(Vector3 p) {
@@ -144,6 +144,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->transform_.children_, owner_);
   parent_ = newParent ? &newParent->gameObject() : nullptr;
   if (parent_) parent_->transform_.children_.push_back(owner_);
+  poseStale_ = true;
   if (worldPositionStays) {
     if (parent_) {
       Vector3 ps = parent_->transform_.lossyScale();

@@ -1,6 +1,7 @@
 #pragma once
 // The pose of a scene object relative to its parent, and the hierarchy.
-// World values are computed from the chain of parents on demand.
+// A child's world values are computed from the chain of parents at the first
+// read after it or an ancestor moved, and kept until the next move.
 
 #include <cstdint>
 #include <string_view>
@@ -35,10 +36,10 @@ class Transform {
   void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::euler(degrees)); }
 
   // A root's world pose is its local one: read in place, without a call
-  // (every shot reads its pose each frame).
-  Vector3 position() const { return parent_ ? parentedPosition() : localPosition_; }
-  Quaternion rotation() const { return parent_ ? parentedRotation() : localRotation_; }
-  Vector3 lossyScale() const;
+  // (every shot reads its pose each frame). A child's is its cached one.
+  Vector3 position() const { return parent_ ? worldPose().position : localPosition_; }
+  Quaternion rotation() const { return parent_ ? worldPose().rotation : localRotation_; }
+  Vector3 lossyScale() const { return parent_ ? worldPose().scale : localScale_; }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void setPosition(Vector3 p);
   void setRotation(Quaternion q);
@@ -93,9 +94,18 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  struct WorldPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+  };
   void markMoved();
-  Vector3 parentedPosition() const;
-  Quaternion parentedRotation() const;
+  // Only for a child: the root's pose is its local one.
+  const WorldPose& worldPose() const {
+    if (poseStale_) refreshWorldPose();
+    return worldPose_;
+  }
+  void refreshWorldPose() const;
 
   GameObject* owner_;
   GameObject* parent_ = nullptr;
@@ -104,9 +114,13 @@ class Transform {
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
   uint32_t poseVersion_ = 0;
+  // Set by every move of this transform or an ancestor (markMoved reaches
+  // all descendants) and by a change of parent; cleared by the next read.
+  mutable bool poseStale_ = true;
   bool onMoveLog_ = false;
   std::vector<Transform*>* moveLog_ = nullptr;
   void* moveTag_ = nullptr;
+  mutable WorldPose worldPose_;
 };
 
 }  // namespace kestrel
