@@ -2,6 +2,7 @@
 // collider lives in Bullet: a collision object of its own (statics, and a
 // body's triggers, which follow the body) or a part of its body's compound.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -56,6 +57,38 @@ void makeShape(ColliderEntry& e) {
   e.shape = new btBoxShape(toBt(e.shapeHalf));
 }
 
+// A static among Bullet's moving leaves, found by rays through Bullet.
+void wait(PhysicsState& s, ColliderEntry& e) {
+  if (e.waitingSlot >= 0) return;
+  e.waitingSlot = static_cast<int32_t>(s.waiting.size());
+  s.waiting.push_back(&e);
+}
+
+void stopWaiting(PhysicsState& s, ColliderEntry& e) {
+  if (e.waitingSlot < 0) return;
+  ColliderEntry* last = s.waiting.back();
+  s.waiting[static_cast<size_t>(e.waitingSlot)] = last;
+  last->waitingSlot = e.waitingSlot;
+  s.waiting.pop_back();
+  e.waitingSlot = -1;
+}
+
+bool settled(const btCollisionObject& o) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+  return proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT;
+}
+
+// Rays test the box Bullet's tree holds for the leaf, so that they test
+// exactly the colliders Bullet's own walk would.
+void gridInsert(PhysicsState& s, ColliderEntry& e) {
+  const btDbvtVolume& v = static_cast<const btDbvtProxy*>(e.own->getBroadphaseHandle())->leaf->volume;
+  const btVector3 min = v.Mins(), max = v.Maxs();
+  // The cells reach a little further, against rounding in the walk over them.
+  const btVector3 size = max.absolute() + min.absolute();
+  const float reach = 0.01f + 1e-5f * std::max({size.x(), size.y(), size.z()});
+  s.statics.insert(e, vectorFromBt(min), vectorFromBt(max), reach, e.surface);
+}
+
 void addOwnObject(PhysicsState& s, ColliderEntry& e) {
   if (shapeStale(e)) makeShape(e);
   auto* o = new btCollisionObject();
@@ -78,10 +111,13 @@ void addOwnObject(PhysicsState& s, ColliderEntry& e) {
     s.dynamics->addCollisionObject(o, kGroupStatic, kGroupMoving);
   }
   e.own = o;
+  if (!e.body) wait(s, e);  // a new leaf starts among the moving ones
 }
 
 void removeOwnObject(PhysicsState& s, ColliderEntry& e) {
   if (!e.own) return;
+  s.statics.remove(e);
+  stopWaiting(s, e);
   s.dynamics->removeCollisionObject(e.own);
   delete e.own;
   e.own = nullptr;
@@ -161,6 +197,32 @@ void moveOwn(PhysicsState& s, ColliderEntry& e) {
   if (shapeStale(e)) reshapeOwn(s, e);
   e.own->setWorldTransform(ownPose(e));
   s.dynamics->updateSingleAabb(e.own);
+  if (!e.body && s.statics.holds(e)) {
+    s.statics.remove(e);
+    // Bullet takes a moved leaf back among the moving ones.
+    if (settled(*e.own)) {
+      gridInsert(s, e);
+    } else {
+      wait(s, e);
+    }
+  }
+}
+
+void settleStatics(PhysicsState& s) {
+  for (size_t i = 0; i < s.waiting.size();) {
+    ColliderEntry& e = *s.waiting[i];
+    if (!settled(*e.own)) {
+      ++i;
+      continue;
+    }
+    stopWaiting(s, e);  // the last one takes slot i
+    gridInsert(s, e);
+  }
+  s.movingSettled = false;
+  for (const auto& b : s.bodies) {
+    s.movingSettled = s.movingSettled || settled(*b->body);
+    for (const ColliderEntry* p : b->parts) s.movingSettled = s.movingSettled || (p->own && settled(*p->own));
+  }
 }
 
 ColliderEntry* findEntry(PhysicsState& s, uint64_t serial) {

@@ -2,6 +2,7 @@
 // checked on each candidate Bullet's broadphase hands over, so the cost over
 // a plain Bullet query is a few loads per candidate.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -69,6 +70,48 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   Vector3 origin;
   const ColliderEntry* entry = nullptr;
   btVector3 normal;
+};
+
+// What Bullet's own ray test does with each leaf its tree walk reaches,
+// for the leaves the grid does not hold.
+struct LeafRay : btDbvt::ICollide {
+  LeafRay(RayCallback& c, const btTransform& f, const btTransform& t) : cb(c), from(f), to(t) {}
+  void Process(const btDbvtNode* leaf) override {
+    if (cb.m_closestHitFraction == 0) return;
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider &&
+        static_cast<const ColliderEntry*>(o->getUserPointer())->gridSlot >= 0)
+      return;
+    if (!cb.needsCollision(proxy)) return;
+    btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
+  RayCallback& cb;
+  const btTransform &from, &to;
+};
+
+// The same for the grid's statics, with the same box test as Bullet's tree
+// walk, so that Bullet's exact test runs on the same colliders.
+struct GridRay {
+  // Cells are walked up to a little past the nearest hit so far: Bullet's
+  // exact test may place a hit slightly before the collider's box.
+  float limit() const { return cb.m_closestHitFraction + slack; }
+  bool crosses(Vector3 min, Vector3 max) const {
+    const btVector3 bounds[2] = {detail::toBt(min), detail::toBt(max)};
+    btScalar tmin = 1;
+    return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda);
+  }
+  void visit(const ColliderEntry& e) {
+    if (cb.m_closestHitFraction == 0 || !cb.filter.admits(e)) return;
+    btCollisionWorld::rayTestSingle(from, to, e.own, e.own->getCollisionShape(), e.own->getWorldTransform(),
+                                    cb);
+  }
+  RayCallback& cb;
+  const btTransform &from, &to;
+  const btVector3& inverse;
+  const unsigned int* signs;
+  btScalar lambda;
+  float slack;
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -190,7 +233,26 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
   detail::syncForQuery(*state_);
   const Vector3 end = origin + unit * maxDistance;
   RayCallback cb({layerMask, triggers == QueryTriggers::Ignore}, origin);
-  state_->dynamics->rayTest(detail::toBt(origin), detail::toBt(end), cb);
+  const btVector3 from = detail::toBt(origin), to = detail::toBt(end);
+  const btTransform fromPose(btQuaternion(0, 0, 0, 1), from), toPose(btQuaternion(0, 0, 0, 1), to);
+  // Bullet's moving leaves as its own ray test walks them (the same inverse
+  // direction and length), then the settled statics from the grid.
+  const btVector3 dir = (to - from).normalized();
+  auto inverse = [](btScalar v) { return v == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / v; };
+  const btVector3 inv(inverse(dir.x()), inverse(dir.y()), inverse(dir.z()));
+  unsigned int signs[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
+  const btScalar lambda = dir.dot(to - from);
+  const btVector3 none(0, 0, 0);
+  thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+  LeafRay leaves(cb, fromPose, toPose);
+  detail::PhysicsState& s = *state_;
+  s.broadphase->m_sets[0].rayTestInternal(s.broadphase->m_sets[0].m_root, from, to, inv, signs, lambda, none,
+                                          none, stack, leaves);
+  if (s.movingSettled)
+    s.broadphase->m_sets[1].rayTestInternal(s.broadphase->m_sets[1].m_root, from, to, inv, signs, lambda,
+                                            none, none, stack, leaves);
+  GridRay grid{cb, fromPose, toPose, inv, signs, lambda, 1 / maxDistance};
+  s.statics.raycast(origin, end, grid);
   if (!cb.entry) return false;
   const float f = cb.m_closestHitFraction;
   fill(hit, *cb.entry, origin + (end - origin) * f, detail::vectorFromBt(cb.normal), f * maxDistance);

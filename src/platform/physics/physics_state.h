@@ -16,6 +16,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/height_grid.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/static_grid.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -78,6 +79,11 @@ struct alignas(64) ColliderEntry {
   Quaternion localRotation;
   uint32_t poseVersion = 0;
   size_t slot = 0;  // index in PhysicsState::colliders
+  // A static's place for rays: in the grid once Bullet has it in its tree of
+  // settled leaves, waiting (in PhysicsState::waiting) while it is among the
+  // moving ones.
+  int32_t gridSlot = -1;
+  int32_t waitingSlot = -1;
 };
 static_assert(offsetof(ColliderEntry, surface) < 64, "the query-hot part spans one cache line");
 
@@ -178,6 +184,13 @@ struct PhysicsState {
   std::unordered_map<uint64_t, ColliderEntry*> bySerial;  // lookups only, never iterated
   // The height fields in the world: sphere sweeps take them apart from Bullet's own.
   std::vector<ColliderEntry*> surfaces;
+  // Rays find the statics in Bullet's settled set here, and walk only Bullet's
+  // set of moving leaves; `waiting` are the statics in that set.
+  StaticGrid statics;
+  std::vector<ColliderEntry*> waiting;
+  // A body or a body's trigger sits in Bullet's settled set (not expected:
+  // they move every step); rays then walk that set too.
+  bool movingSettled = false;
   // Between full syncs a query looks only at the transforms that moved since
   // the last sync (every one a collider or body is on logs its moves here).
   std::vector<Transform*> moved;
@@ -254,6 +267,9 @@ bool shapeStale(const ColliderEntry& e);
 // Gives an own collision object a shape of the current size.
 void reshapeOwn(PhysicsState& s, ColliderEntry& e);
 void moveOwn(PhysicsState& s, ColliderEntry& e);
+// After Bullet's step: statics it settled go into the grid; notes whether any
+// body settled.
+void settleStatics(PhysicsState& s);
 // Takes the collider out of its place (own object, or body part), and puts it
 // into the place its owner gives it.
 void detach(PhysicsState& s, ColliderEntry& e);
