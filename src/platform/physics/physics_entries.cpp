@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_state.h"
@@ -158,7 +159,30 @@ void eraseValue(std::vector<T*>& list, T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// Another collider of the object is in the world.
+bool hasEntries(GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && PhysicsAccess::entry(*collider))
+      return true;
+  return false;
+}
+
 }  // namespace
+
+void applyLayerChanges(PhysicsState& s) {
+  // Handlers run by nothing here, so the log does not grow under the loop.
+  for (GameObject* object : s.layerChanges) {
+    const uint32_t bit = Layers::maskOf(object->layer());
+    for (const auto& c : object->components()) {
+      auto* collider = dynamic_cast<Collider*>(c.get());
+      ColliderEntry* e = collider ? PhysicsAccess::entry(*collider) : nullptr;
+      if (!e || e->layerBit == bit) continue;
+      e->layerBit = bit;
+      s.statics.refilter(*e);
+    }
+  }
+  s.layerChanges.clear();
+}
 
 bool shapeStale(const ColliderEntry& e) {
   if (e.surface) return !e.shape || terrainOf(e).stale();
@@ -313,6 +337,8 @@ void addCollider(PhysicsState& s, Collider& c) {
   e.serial = s.nextSerial++;
   e.trigger = c.isTrigger();
   e.surface = dynamic_cast<TerrainCollider*>(&c) != nullptr;
+  e.layerBit = Layers::maskOf(e.object->layer());
+  e.object->setLayerLog(&s.layerChanges);
   e.slot = s.colliders.size();
   readPose(e);
   PhysicsAccess::entry(c) = &e;
@@ -339,6 +365,10 @@ void removeCollider(PhysicsState& s, Collider& c) {
   detach(s, *e);
   unmirror(s, *e);
   s.bySerial.erase(serial);
+  if (!hasEntries(*e->object)) {
+    e->object->setLayerLog(nullptr);
+    std::erase(s.layerChanges, e->object);
+  }
   if (e->surface) std::erase(s.surfaces, e);
   delete e->shape;
   // Swap-remove: the order of this list is never observable.

@@ -26,8 +26,9 @@ struct Filter {
   bool ignoreTriggers;
 
   // Layer and trigger flag: what rules a candidate out before any geometry.
-  bool admits(const ColliderEntry& e) const {
-    return !(ignoreTriggers && e.trigger) && (Layers::maskOf(e.object->layer()) & mask);
+  bool admits(const ColliderEntry& e) const { return admits(e.layerBit, e.trigger); }
+  bool admits(uint32_t layerBit, bool trigger) const {
+    return !(ignoreTriggers && trigger) && (layerBit & mask);
   }
   // Also not destroyed earlier in this frame (it leaves the world at the
   // frame's end). Checked on hits only: it costs a load of the collider.
@@ -101,8 +102,9 @@ struct GridRay {
     btScalar tmin = 1;
     return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda);
   }
+  bool admits(uint32_t layerBit, bool trigger) const { return cb.filter.admits(layerBit, trigger); }
   void visit(const ColliderEntry& e) {
-    if (cb.m_closestHitFraction == 0 || !cb.filter.admits(e)) return;
+    if (cb.m_closestHitFraction == 0) return;  // admitted by the grid
     btCollisionWorld::rayTestSingle(from, to, e.own, e.own->getCollisionShape(), e.own->getWorldTransform(),
                                     cb);
   }

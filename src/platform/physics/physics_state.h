@@ -64,6 +64,9 @@ struct alignas(64) ColliderEntry {
   Collider* collider = nullptr;
   bool trigger = false;
   bool surface = false;  // a TerrainCollider: a height field, always static
+  // Layers::maskOf(the object's layer), kept in step through the object's
+  // layer log: the filter does not read the object.
+  uint32_t layerBit = 0;
 
   Transform* transform = nullptr;
   uint64_t serial = 0;                // order of entering the world: the stable sort key
@@ -85,7 +88,8 @@ struct alignas(64) ColliderEntry {
   int32_t gridSlot = -1;
   int32_t waitingSlot = -1;
 };
-static_assert(offsetof(ColliderEntry, surface) < 64, "the query-hot part spans one cache line");
+static_assert(offsetof(ColliderEntry, layerBit) + sizeof(uint32_t) <= 64,
+              "the query-hot part spans one cache line");
 
 // A surface's heights, and the world position of their centre (the height
 // field's box is centred between its lowest and highest point).
@@ -188,6 +192,8 @@ struct PhysicsState {
   // set of moving leaves; `waiting` are the statics in that set.
   StaticGrid statics;
   std::vector<ColliderEntry*> waiting;
+  // Objects with a collider in the world note their layer changes here.
+  std::vector<GameObject*> layerChanges;
   // A body or a body's trigger sits in Bullet's settled set (not expected:
   // they move every step); rays then walk that set too.
   bool movingSettled = false;
@@ -275,6 +281,9 @@ void settleStatics(PhysicsState& s);
 void detach(PhysicsState& s, ColliderEntry& e);
 void attach(PhysicsState& s, ColliderEntry& e, BodyEntry* owner, bool rebuild);
 void rebuildParts(PhysicsState& s, BodyEntry& b);
+
+// Brings the entries' copies of their objects' layers up to date.
+void applyLayerChanges(PhysicsState& s);
 
 // ---- poses (physics_sync.cpp) ---------------------------------------------------
 // Every collider and body whose Transform moved.

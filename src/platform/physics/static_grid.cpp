@@ -51,7 +51,7 @@ bool StaticGrid::cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
 void StaticGrid::place(uint32_t index) {
   const Slot& s = slots_[index];
   for (int32_t z = s.z0; z <= s.z1; ++z)
-    for (int32_t x = s.x0; x <= s.x1; ++x) cell(x, z).push_back(Item{s.min, s.max, index});
+    for (int32_t x = s.x0; x <= s.x1; ++x) cell(x, z).push_back(itemOf(index));
 }
 
 void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach, bool large) {
@@ -66,6 +66,8 @@ void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach,
   Slot& s = slots_[index];
   s = Slot{};
   s.entry = &e;
+  s.trigger = e.trigger;
+  s.layerBit = e.layerBit;
   s.min = min;
   s.max = max;
   e.gridSlot = static_cast<int32_t>(index);
@@ -83,6 +85,17 @@ void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach,
   placed.z0 = z0;
   placed.z1 = z1;
   place(index);
+}
+
+void StaticGrid::refilter(const ColliderEntry& e) {
+  if (e.gridSlot < 0) return;
+  const uint32_t index = static_cast<uint32_t>(e.gridSlot);
+  Slot& s = slots_[index];
+  s.layerBit = e.layerBit;
+  for (int32_t z = s.z0; z <= s.z1; ++z)
+    for (int32_t x = s.x0; x <= s.x1; ++x)
+      for (Item& item : cell(x, z))
+        if (item.slot == index) item.layerBit = e.layerBit;
 }
 
 void StaticGrid::remove(ColliderEntry& e) {

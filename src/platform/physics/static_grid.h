@@ -28,19 +28,25 @@ class StaticGrid {
   void insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach, bool large);
   void remove(ColliderEntry& e);
   bool holds(const ColliderEntry& e) const;
+  // The entry's layer changed.
+  void refilter(const ColliderEntry& e);
   size_t size() const { return slots_.size() - free_.size(); }
 
   // Calls visitor.visit(entry) once for each collider in the cells under the
-  // segment from `from` to `to` whose box visitor.crosses(min, max), nearer
+  // segment from `from` to `to` that visitor.admits(layerBit, trigger) and
+  // whose box visitor.crosses(min, max), nearer
   // cells first; stops once the next cell starts beyond visitor.limit(), a
   // fraction of the segment (which visits may lower).
   template <class Visitor>
   void raycast(Vector3 from, Vector3 to, Visitor& visitor);
 
  private:
+  // What the query filter needs rides along, so that it reads no entry.
   struct Item {
     Vector3 min, max;
-    uint32_t slot;
+    uint32_t slot : 31;
+    uint32_t trigger : 1;
+    uint32_t layerBit;
   };
   struct Slot {
     ColliderEntry* entry = nullptr;
@@ -48,7 +54,13 @@ class StaticGrid {
     int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells it is in; none when large
     uint32_t stamp = 0;                        // the last ray that tested it exactly
     int32_t largeIndex = -1;
+    bool trigger = false;
+    uint32_t layerBit = 0;
   };
+  Item itemOf(uint32_t index) const {
+    const Slot& s = slots_[index];
+    return Item{s.min, s.max, index, s.trigger, s.layerBit};
+  }
   static int32_t cellOf(float v);
   std::vector<Item>& cell(int32_t x, int32_t z) {
     return cells_[static_cast<size_t>(z - z0_) * static_cast<size_t>(side_x_) + static_cast<size_t>(x - x0_)];
@@ -78,13 +90,13 @@ void StaticGrid::raycast(Vector3 from, Vector3 to, Visitor& visitor) {
   }
   const uint32_t stamp = stamp_;
   auto test = [&](const Item& item) {
-    if (!visitor.crosses(item.min, item.max)) return;
+    if (!visitor.admits(item.layerBit, item.trigger) || !visitor.crosses(item.min, item.max)) return;
     Slot& s = slots_[item.slot];
     if (s.stamp == stamp) return;  // seen in an earlier cell
     s.stamp = stamp;
     visitor.visit(*s.entry);
   };
-  for (uint32_t slot : large_) test(Item{slots_[slot].min, slots_[slot].max, slot});
+  for (uint32_t slot : large_) test(itemOf(slot));
   auto inv = [](float v) { return 1.0f / (v == 0 ? 1e-30f : v); };
   const Vector3 inverse(inv(d.x), 0, inv(d.z));
   if (cells_.empty()) return;

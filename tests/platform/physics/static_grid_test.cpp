@@ -147,6 +147,9 @@ TEST_F(StaticGridTest, RaysAgreeWithAPlainSearchAfterEachChange) {
          world.destroy(gone->gameObject());
        }},
       {"layer changed", [this] { boxes[16]->gameObject().setLayer(Layers::nameToLayer("enemy")); }},
+      {"layer changed back", [this] { boxes[16]->gameObject().setLayer(Layers::kDefault); }},
+      {"body part's layer changed",
+       [this] { boxes.back()->gameObject().setLayer(Layers::nameToLayer("enemy")); }},
       {"made a trigger", [this] { boxes[18]->setTrigger(true); }},
       {"added",
        [this] {
