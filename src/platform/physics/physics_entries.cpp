@@ -233,6 +233,21 @@ void moveOwn(PhysicsState& s, ColliderEntry& e) {
 }
 
 void settleStatics(PhysicsState& s) {
+  // Cells for all that settle now at once (a level's scenery, after its first steps).
+  bool any = false;
+  btVector3 low(0, 0, 0), high(0, 0, 0);
+  for (const ColliderEntry* e : s.waiting) {
+    if (e->surface || !settled(*e->own)) continue;
+    const btDbvtVolume& v = static_cast<const btDbvtProxy*>(e->own->getBroadphaseHandle())->leaf->volume;
+    if (!any) {
+      low = v.Mins();
+      high = v.Maxs();
+      any = true;
+    }
+    low.setMin(v.Mins());
+    high.setMax(v.Maxs());
+  }
+  if (any) s.statics.reserve(vectorFromBt(low), vectorFromBt(high));
   for (size_t i = 0; i < s.waiting.size();) {
     ColliderEntry& e = *s.waiting[i];
     if (!settled(*e.own)) {

@@ -173,6 +173,31 @@ struct OverlapCallback : btBroadphaseAabbCallback {
   std::vector<std::pair<uint64_t, Collider*>>& found;
 };
 
+// Bullet's box query over its moving leaves, for the leaves the grid does not hold.
+struct LeafOverlap : btDbvt::ICollide {
+  explicit LeafOverlap(OverlapCallback& c) : cb(c) {}
+  void Process(const btDbvtNode* leaf) override {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider &&
+        static_cast<const ColliderEntry*>(o->getUserPointer())->gridSlot >= 0)
+      return;
+    cb.process(proxy);
+  }
+  OverlapCallback& cb;
+};
+
+// The grid's statics, with the same box test as Bullet's tree.
+struct GridOverlap {
+  bool admits(uint32_t layerBit, bool trigger) const { return cb.filter.admits(layerBit, trigger); }
+  bool touches(Vector3 min, Vector3 max) const {
+    return Intersect(btDbvtVolume::FromMM(detail::toBt(min), detail::toBt(max)), bounds);
+  }
+  void visit(const ColliderEntry& e) { cb.take(e); }
+  OverlapCallback& cb;
+  const btDbvtVolume& bounds;
+};
+
 // A sphere swept against a height field in short legs, nearest first. Bullet
 // would test every triangle under the whole sweep's box (thousands, for a
 // long one); a leg that stays above the highest ground under it costs none.
@@ -311,7 +336,14 @@ int PhysicsWorld::overlapSphere(Vector3 centre, float radius, std::vector<Collid
   found.clear();
   OverlapCallback cb({layerMask, triggers == QueryTriggers::Ignore}, centre, radius, found);
   const Vector3 r(radius, radius, radius);
-  state_->broadphase->aabbTest(detail::toBt(centre - r), detail::toBt(centre + r), cb);
+  // As Bullet's aabbTest, with the settled statics from the grid.
+  detail::PhysicsState& s = *state_;
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(detail::toBt(centre - r), detail::toBt(centre + r));
+  LeafOverlap leaves(cb);
+  s.broadphase->m_sets[0].collideTV(s.broadphase->m_sets[0].m_root, bounds, leaves);
+  if (s.movingSettled) s.broadphase->m_sets[1].collideTV(s.broadphase->m_sets[1].m_root, bounds, leaves);
+  GridOverlap grid{cb, bounds};
+  s.statics.overlap(centre - r, centre + r, grid);
   std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (const auto& f : found) out.push_back(f.second);
   return static_cast<int>(out.size());

@@ -14,7 +14,11 @@ int32_t StaticGrid::cellOf(float v) {
 
 bool StaticGrid::holds(const ColliderEntry& e) const { return e.gridSlot >= 0; }
 
-bool StaticGrid::cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
+void StaticGrid::reserve(Vector3 min, Vector3 max) {
+  cover(cellOf(min.x), cellOf(min.z), cellOf(max.x), cellOf(max.z), false);
+}
+
+bool StaticGrid::cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1, bool spare) {
   if (!cells_.empty() && x0 >= x0_ && z0 >= z0_ && x1 < x0_ + side_x_ && z1 < z0_ + side_z_) return true;
   // Grow to hold the old cells and the new ones with room to spare, so that
   // a level's scenery makes the grid over only a few times.
@@ -25,7 +29,8 @@ bool StaticGrid::cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
     nx1 = std::max<int64_t>(nx1, x0_ + side_x_ - 1);
     nz1 = std::max<int64_t>(nz1, z0_ + side_z_ - 1);
   }
-  const int64_t marginX = (nx1 - nx0 + 1) / 2 + 4, marginZ = (nz1 - nz0 + 1) / 2 + 4;
+  const int64_t marginX = (spare ? (nx1 - nx0 + 1) / 2 : 0) + 4,
+                marginZ = (spare ? (nz1 - nz0 + 1) / 2 : 0) + 4;
   nx0 -= marginX;
   nx1 += marginX;
   nz0 -= marginZ;

@@ -28,6 +28,8 @@ class StaticGrid {
   void insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach, bool large);
   void remove(ColliderEntry& e);
   bool holds(const ColliderEntry& e) const;
+  // Makes the cells cover the box at once, before many inserts inside it.
+  void reserve(Vector3 min, Vector3 max);
   // The entry's layer changed.
   void refilter(const ColliderEntry& e);
   size_t size() const { return slots_.size() - free_.size(); }
@@ -39,6 +41,12 @@ class StaticGrid {
   // fraction of the segment (which visits may lower).
   template <class Visitor>
   void raycast(Vector3 from, Vector3 to, Visitor& visitor);
+
+  // Calls visitor.visit(entry) once for each collider in the cells under
+  // the box that visitor.admits(layerBit, trigger) and whose box
+  // visitor.touches(min, max), in no particular order.
+  template <class Visitor>
+  void overlap(Vector3 min, Vector3 max, Visitor& visitor);
 
  private:
   // What the query filter needs rides along, so that it reads no entry.
@@ -66,7 +74,7 @@ class StaticGrid {
     return cells_[static_cast<size_t>(z - z0_) * static_cast<size_t>(side_x_) + static_cast<size_t>(x - x0_)];
   }
   // Makes the grid cover cells x0..x1, z0..z1; false when it would be too large.
-  bool cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1);
+  bool cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1, bool spare = true);
   void place(uint32_t index);
 
   // Cells x0_ .. x0_ + side_x_ - 1 by z0_ .. z0_ + side_z_ - 1, row by row along x.
@@ -152,6 +160,32 @@ void StaticGrid::raycast(Vector3 from, Vector3 to, Visitor& visitor) {
       nextZ = leftZ == 0 ? big : nextZ + deltaZ;
     }
   }
+}
+
+template <class Visitor>
+void StaticGrid::overlap(Vector3 min, Vector3 max, Visitor& visitor) {
+  if (size() == 0) return;
+  if (++stamp_ == 0) {
+    for (Slot& s : slots_) s.stamp = 0;
+    stamp_ = 1;
+  }
+  const uint32_t stamp = stamp_;
+  auto test = [&](const Item& item) {
+    if (!visitor.admits(item.layerBit, item.trigger) || !visitor.touches(item.min, item.max)) return;
+    Slot& s = slots_[item.slot];
+    if (s.stamp == stamp) return;  // seen in an earlier cell
+    s.stamp = stamp;
+    visitor.visit(*s.entry);
+  };
+  for (uint32_t slot : large_) test(itemOf(slot));
+  if (cells_.empty()) return;
+  auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  const int32_t lastX = x0_ + side_x_ - 1, lastZ = z0_ + side_z_ - 1;
+  const int32_t x0 = cellOf(min.x), x1 = cellOf(max.x), z0 = cellOf(min.z), z1 = cellOf(max.z);
+  if (x1 < x0_ || z1 < z0_ || x0 > lastX || z0 > lastZ) return;
+  for (int32_t z = clamp(z0, z0_, lastZ), zEnd = clamp(z1, z0_, lastZ); z <= zEnd; ++z)
+    for (int32_t x = clamp(x0, x0_, lastX), xEnd = clamp(x1, x0_, lastX); x <= xEnd; ++x)
+      for (const Item& item : cell(x, z)) test(item);
 }
 
 }  // namespace kestrel::detail

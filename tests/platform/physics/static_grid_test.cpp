@@ -1,10 +1,12 @@
-// Rays over settled scenery (found through the static grid) against Bullet's
-// own walk over its whole tree with the same rules, before and after each
-// kind of change to a static collider.
+// Rays and overlaps over settled scenery (found through the static grid)
+// against Bullet's own walk over its whole tree with the same rules (rays) or
+// a plain search (overlaps), before and after each kind of change to a
+// static collider.
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +113,29 @@ class StaticGridTest : public PhysicsTest {
       }
     }
     EXPECT_GT(hits, 0);
+
+    // Overlaps: the exact test is plain geometry, so a plain search over the
+    // colliders is the answer.
+    std::vector<Collider*> found;
+    for (const BoxCollider* target : boxes) {
+      for (float radius : {3.0f, 12.0f}) {
+        for (uint32_t mask : masks) {
+          for (QueryTriggers triggers : {QueryTriggers::Collide, QueryTriggers::Ignore}) {
+            const Vector3 centre = target->worldBox().center + Vector3(radius * 0.5f, 0, 0);
+            std::vector<Collider*> expected;
+            for (BoxCollider* c : boxes)
+              if (c->isActiveAndEnabled() && (Layers::maskOf(c->gameObject().layer()) & mask) &&
+                  !(triggers == QueryTriggers::Ignore && c->isTrigger()) &&
+                  c->worldBox().touchesSphere(centre, radius))
+                expected.push_back(c);
+            Physics::overlapSphere(centre, radius, found, mask, triggers);
+            std::sort(found.begin(), found.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(found, expected) << "around " << target->gameObject().name() << ", radius " << radius;
+          }
+        }
+      }
+    }
   }
 
   std::vector<BoxCollider*> boxes;
