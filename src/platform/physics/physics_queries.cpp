@@ -103,8 +103,9 @@ struct GridRay {
     return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda);
   }
   bool admits(uint32_t layerBit, bool trigger) const { return cb.filter.admits(layerBit, trigger); }
-  void visit(const ColliderEntry& e) {
-    if (cb.m_closestHitFraction == 0) return;  // admitted by the grid
+  void visit(ColliderEntry& e, uint32_t stamp) {
+    if (e.gridStamp == stamp || cb.m_closestHitFraction == 0) return;  // admitted by the grid
+    e.gridStamp = stamp;
     btCollisionWorld::rayTestSingle(from, to, e.own, e.own->getCollisionShape(), e.own->getWorldTransform(),
                                     cb);
   }
@@ -193,7 +194,11 @@ struct GridOverlap {
   bool touches(Vector3 min, Vector3 max) const {
     return Intersect(btDbvtVolume::FromMM(detail::toBt(min), detail::toBt(max)), bounds);
   }
-  void visit(const ColliderEntry& e) { cb.take(e); }
+  void visit(ColliderEntry& e, uint32_t stamp) {
+    if (e.gridStamp == stamp) return;
+    e.gridStamp = stamp;
+    cb.take(e);
+  }
   OverlapCallback& cb;
   const btDbvtVolume& bounds;
 };

@@ -71,6 +71,7 @@ void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach,
   Slot& s = slots_[index];
   s = Slot{};
   s.entry = &e;
+  e.gridStamp = 0;
   s.trigger = e.trigger;
   s.layerBit = e.layerBit;
   s.min = min;
@@ -90,6 +91,12 @@ void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach,
   placed.z0 = z0;
   placed.z1 = z1;
   place(index);
+}
+
+void StaticGrid::resetStamps() {
+  for (Slot& s : slots_)
+    if (s.entry) s.entry->gridStamp = 0;
+  stamp_ = 1;
 }
 
 void StaticGrid::refilter(const ColliderEntry& e) {

@@ -52,6 +52,7 @@ class StaticGrid {
   // What the query filter needs rides along, so that it reads no entry.
   struct Item {
     Vector3 min, max;
+    ColliderEntry* entry;
     uint32_t slot : 31;
     uint32_t trigger : 1;
     uint32_t layerBit;
@@ -60,14 +61,13 @@ class StaticGrid {
     ColliderEntry* entry = nullptr;
     Vector3 min, max;
     int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells it is in; none when large
-    uint32_t stamp = 0;                        // the last ray that tested it exactly
     int32_t largeIndex = -1;
     bool trigger = false;
     uint32_t layerBit = 0;
   };
   Item itemOf(uint32_t index) const {
     const Slot& s = slots_[index];
-    return Item{s.min, s.max, index, s.trigger, s.layerBit};
+    return Item{s.min, s.max, s.entry, index, s.trigger, s.layerBit};
   }
   static int32_t cellOf(float v);
   std::vector<Item>& cell(int32_t x, int32_t z) {
@@ -76,6 +76,7 @@ class StaticGrid {
   // Makes the grid cover cells x0..x1, z0..z1; false when it would be too large.
   bool cover(int32_t x0, int32_t z0, int32_t x1, int32_t z1, bool spare = true);
   void place(uint32_t index);
+  void resetStamps();
 
   // Cells x0_ .. x0_ + side_x_ - 1 by z0_ .. z0_ + side_z_ - 1, row by row along x.
   std::vector<std::vector<Item>> cells_;
@@ -92,17 +93,11 @@ template <class Visitor>
 void StaticGrid::raycast(Vector3 from, Vector3 to, Visitor& visitor) {
   if (size() == 0) return;
   const Vector3 d = to - from;
-  if (++stamp_ == 0) {
-    for (Slot& s : slots_) s.stamp = 0;
-    stamp_ = 1;
-  }
+  if (++stamp_ == 0) resetStamps();
   const uint32_t stamp = stamp_;
   auto test = [&](const Item& item) {
-    if (!visitor.admits(item.layerBit, item.trigger) || !visitor.crosses(item.min, item.max)) return;
-    Slot& s = slots_[item.slot];
-    if (s.stamp == stamp) return;  // seen in an earlier cell
-    s.stamp = stamp;
-    visitor.visit(*s.entry);
+    if (visitor.admits(item.layerBit, item.trigger) && visitor.crosses(item.min, item.max))
+      visitor.visit(*item.entry, stamp);  // which skips one seen in an earlier cell
   };
   for (uint32_t slot : large_) test(itemOf(slot));
   auto inv = [](float v) { return 1.0f / (v == 0 ? 1e-30f : v); };
@@ -165,17 +160,11 @@ void StaticGrid::raycast(Vector3 from, Vector3 to, Visitor& visitor) {
 template <class Visitor>
 void StaticGrid::overlap(Vector3 min, Vector3 max, Visitor& visitor) {
   if (size() == 0) return;
-  if (++stamp_ == 0) {
-    for (Slot& s : slots_) s.stamp = 0;
-    stamp_ = 1;
-  }
+  if (++stamp_ == 0) resetStamps();
   const uint32_t stamp = stamp_;
   auto test = [&](const Item& item) {
-    if (!visitor.admits(item.layerBit, item.trigger) || !visitor.touches(item.min, item.max)) return;
-    Slot& s = slots_[item.slot];
-    if (s.stamp == stamp) return;  // seen in an earlier cell
-    s.stamp = stamp;
-    visitor.visit(*s.entry);
+    if (visitor.admits(item.layerBit, item.trigger) && visitor.touches(item.min, item.max))
+      visitor.visit(*item.entry, stamp);  // which skips one seen in an earlier cell
   };
   for (uint32_t slot : large_) test(itemOf(slot));
   if (cells_.empty()) return;
