@@ -1,6 +1,9 @@
 // Rays, sphere sweeps and sphere overlaps. Layers, triggers and liveness are
-// checked on each candidate Bullet's broadphase hands over, so the cost over
-// a plain Bullet query is a few loads per candidate.
+// checked on each candidate, from copies kept in the entry (and in the static
+// grid's cells), so the cost over a plain Bullet query is a few loads per
+// candidate. Rays and overlaps take the statics Bullet has settled from the
+// static grid and walk only Bullet's tree of moving leaves; sweeps walk
+// Bullet's whole broadphase.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
