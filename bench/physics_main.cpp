@@ -19,7 +19,7 @@ namespace kestrel::bench {
 namespace {
 
 constexpr double kRatioGoal = 1.2;         // ours / Bullet, every query
-constexpr double kGrowthGoal = 4;          // short ray, 10,000 boxes / 1,000 boxes
+constexpr double kGrowthGoal = 2;          // short ray, 10,000 boxes / 1,000 boxes
 constexpr double kProjectileGoalMs = 0.5;  // 1,000 short rays in one frame, one core
 
 std::optional<double> seconds(const ResultCapture& r, const char* name, int boxes) {

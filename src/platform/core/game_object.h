@@ -34,7 +34,14 @@ class GameObject : public Object {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (layerLog_) layerLog_->push_back(this);
+  }
+  // Where a change of layer is noted, for a service that keeps a copy of it.
+  void setLayerLog(std::vector<GameObject*>* log) { layerLog_ = log; }
+  std::vector<GameObject*>* layerLog() const { return layerLog_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -115,6 +122,7 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  std::vector<GameObject*>* layerLog_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool template_ = false;

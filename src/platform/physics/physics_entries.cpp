@@ -2,12 +2,14 @@
 // collider lives in Bullet: a collision object of its own (statics, and a
 // body's triggers, which follow the body) or a part of its body's compound.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_state.h"
@@ -56,6 +58,38 @@ void makeShape(ColliderEntry& e) {
   e.shape = new btBoxShape(toBt(e.shapeHalf));
 }
 
+// A static among Bullet's moving leaves, found by rays through Bullet.
+void wait(PhysicsState& s, ColliderEntry& e) {
+  if (e.waitingSlot >= 0) return;
+  e.waitingSlot = static_cast<int32_t>(s.waiting.size());
+  s.waiting.push_back(&e);
+}
+
+void stopWaiting(PhysicsState& s, ColliderEntry& e) {
+  if (e.waitingSlot < 0) return;
+  ColliderEntry* last = s.waiting.back();
+  s.waiting[static_cast<size_t>(e.waitingSlot)] = last;
+  last->waitingSlot = e.waitingSlot;
+  s.waiting.pop_back();
+  e.waitingSlot = -1;
+}
+
+bool settled(const btCollisionObject& o) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+  return proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT;
+}
+
+// Rays test the box Bullet's tree holds for the leaf, so that they test
+// exactly the colliders Bullet's own walk would.
+void gridInsert(PhysicsState& s, ColliderEntry& e) {
+  const btDbvtVolume& v = static_cast<const btDbvtProxy*>(e.own->getBroadphaseHandle())->leaf->volume;
+  const btVector3 min = v.Mins(), max = v.Maxs();
+  // The cells reach a little further, against rounding in the walk over them.
+  const btVector3 size = max.absolute() + min.absolute();
+  const float reach = 0.01f + 1e-5f * std::max({size.x(), size.y(), size.z()});
+  s.statics.insert(e, vectorFromBt(min), vectorFromBt(max), reach, e.surface);
+}
+
 void addOwnObject(PhysicsState& s, ColliderEntry& e) {
   if (shapeStale(e)) makeShape(e);
   auto* o = new btCollisionObject();
@@ -78,10 +112,13 @@ void addOwnObject(PhysicsState& s, ColliderEntry& e) {
     s.dynamics->addCollisionObject(o, kGroupStatic, kGroupMoving);
   }
   e.own = o;
+  if (!e.body) wait(s, e);  // a new leaf starts among the moving ones
 }
 
 void removeOwnObject(PhysicsState& s, ColliderEntry& e) {
   if (!e.own) return;
+  s.statics.remove(e);
+  stopWaiting(s, e);
   s.dynamics->removeCollisionObject(e.own);
   delete e.own;
   e.own = nullptr;
@@ -122,7 +159,30 @@ void eraseValue(std::vector<T*>& list, T* value) {
   list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// Another collider of the object is in the world.
+bool hasEntries(GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && PhysicsAccess::entry(*collider))
+      return true;
+  return false;
+}
+
 }  // namespace
+
+void applyLayerChanges(PhysicsState& s) {
+  // Handlers run by nothing here, so the log does not grow under the loop.
+  for (GameObject* object : s.layerChanges) {
+    const uint32_t bit = Layers::maskOf(object->layer());
+    for (const auto& c : object->components()) {
+      auto* collider = dynamic_cast<Collider*>(c.get());
+      ColliderEntry* e = collider ? PhysicsAccess::entry(*collider) : nullptr;
+      if (!e || e->layerBit == bit) continue;
+      e->layerBit = bit;
+      s.statics.refilter(*e);
+    }
+  }
+  s.layerChanges.clear();
+}
 
 bool shapeStale(const ColliderEntry& e) {
   if (e.surface) return !e.shape || terrainOf(e).stale();
@@ -161,6 +221,47 @@ void moveOwn(PhysicsState& s, ColliderEntry& e) {
   if (shapeStale(e)) reshapeOwn(s, e);
   e.own->setWorldTransform(ownPose(e));
   s.dynamics->updateSingleAabb(e.own);
+  if (!e.body && s.statics.holds(e)) {
+    s.statics.remove(e);
+    // Bullet takes a moved leaf back among the moving ones.
+    if (settled(*e.own)) {
+      gridInsert(s, e);
+    } else {
+      wait(s, e);
+    }
+  }
+}
+
+void settleStatics(PhysicsState& s) {
+  // Cells for all that settle now at once (a level's scenery, after its first steps).
+  bool any = false;
+  btVector3 low(0, 0, 0), high(0, 0, 0);
+  for (const ColliderEntry* e : s.waiting) {
+    if (e->surface || !settled(*e->own)) continue;
+    const btDbvtVolume& v = static_cast<const btDbvtProxy*>(e->own->getBroadphaseHandle())->leaf->volume;
+    if (!any) {
+      low = v.Mins();
+      high = v.Maxs();
+      any = true;
+    }
+    low.setMin(v.Mins());
+    high.setMax(v.Maxs());
+  }
+  if (any) s.statics.reserve(vectorFromBt(low), vectorFromBt(high));
+  for (size_t i = 0; i < s.waiting.size();) {
+    ColliderEntry& e = *s.waiting[i];
+    if (!settled(*e.own)) {
+      ++i;
+      continue;
+    }
+    stopWaiting(s, e);  // the last one takes slot i
+    gridInsert(s, e);
+  }
+  s.movingSettled = false;
+  for (const auto& b : s.bodies) {
+    s.movingSettled = s.movingSettled || settled(*b->body);
+    for (const ColliderEntry* p : b->parts) s.movingSettled = s.movingSettled || (p->own && settled(*p->own));
+  }
 }
 
 ColliderEntry* findEntry(PhysicsState& s, uint64_t serial) {
@@ -251,6 +352,8 @@ void addCollider(PhysicsState& s, Collider& c) {
   e.serial = s.nextSerial++;
   e.trigger = c.isTrigger();
   e.surface = dynamic_cast<TerrainCollider*>(&c) != nullptr;
+  e.layerBit = Layers::maskOf(e.object->layer());
+  e.object->setLayerLog(&s.layerChanges);
   e.slot = s.colliders.size();
   readPose(e);
   PhysicsAccess::entry(c) = &e;
@@ -277,6 +380,10 @@ void removeCollider(PhysicsState& s, Collider& c) {
   detach(s, *e);
   unmirror(s, *e);
   s.bySerial.erase(serial);
+  if (!hasEntries(*e->object)) {
+    e->object->setLayerLog(nullptr);
+    std::erase(s.layerChanges, e->object);
+  }
   if (e->surface) std::erase(s.surfaces, e);
   delete e->shape;
   // Swap-remove: the order of this list is never observable.

@@ -1,7 +1,11 @@
 // Rays, sphere sweeps and sphere overlaps. Layers, triggers and liveness are
-// checked on each candidate Bullet's broadphase hands over, so the cost over
-// a plain Bullet query is a few loads per candidate.
+// checked on each candidate, from copies kept in the entry (and in the static
+// grid's cells), so the cost over a plain Bullet query is a few loads per
+// candidate. Rays and overlaps take the statics Bullet has settled from the
+// static grid and walk only Bullet's tree of moving leaves; sweeps walk
+// Bullet's whole broadphase.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -25,8 +29,9 @@ struct Filter {
   bool ignoreTriggers;
 
   // Layer and trigger flag: what rules a candidate out before any geometry.
-  bool admits(const ColliderEntry& e) const {
-    return !(ignoreTriggers && e.trigger) && (Layers::maskOf(e.object->layer()) & mask);
+  bool admits(const ColliderEntry& e) const { return admits(e.layerBit, e.trigger); }
+  bool admits(uint32_t layerBit, bool trigger) const {
+    return !(ignoreTriggers && trigger) && (layerBit & mask);
   }
   // Also not destroyed earlier in this frame (it leaves the world at the
   // frame's end). Checked on hits only: it costs a load of the collider.
@@ -69,6 +74,50 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   Vector3 origin;
   const ColliderEntry* entry = nullptr;
   btVector3 normal;
+};
+
+// What Bullet's own ray test does with each leaf its tree walk reaches,
+// for the leaves the grid does not hold.
+struct LeafRay : btDbvt::ICollide {
+  LeafRay(RayCallback& c, const btTransform& f, const btTransform& t) : cb(c), from(f), to(t) {}
+  void Process(const btDbvtNode* leaf) override {
+    if (cb.m_closestHitFraction == 0) return;
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider &&
+        static_cast<const ColliderEntry*>(o->getUserPointer())->gridSlot >= 0)
+      return;
+    if (!cb.needsCollision(proxy)) return;
+    btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
+  RayCallback& cb;
+  const btTransform &from, &to;
+};
+
+// The same for the grid's statics, with the same box test as Bullet's tree
+// walk, so that Bullet's exact test runs on the same colliders.
+struct GridRay {
+  // Cells are walked up to a little past the nearest hit so far: Bullet's
+  // exact test may place a hit slightly before the collider's box.
+  float limit() const { return cb.m_closestHitFraction + slack; }
+  bool crosses(Vector3 min, Vector3 max) const {
+    const btVector3 bounds[2] = {detail::toBt(min), detail::toBt(max)};
+    btScalar tmin = 1;
+    return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda);
+  }
+  bool admits(uint32_t layerBit, bool trigger) const { return cb.filter.admits(layerBit, trigger); }
+  void visit(ColliderEntry& e, uint32_t stamp) {
+    if (e.gridStamp == stamp || cb.m_closestHitFraction == 0) return;  // admitted by the grid
+    e.gridStamp = stamp;
+    btCollisionWorld::rayTestSingle(from, to, e.own, e.own->getCollisionShape(), e.own->getWorldTransform(),
+                                    cb);
+  }
+  RayCallback& cb;
+  const btTransform &from, &to;
+  const btVector3& inverse;
+  const unsigned int* signs;
+  btScalar lambda;
+  float slack;
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -126,6 +175,35 @@ struct OverlapCallback : btBroadphaseAabbCallback {
   Vector3 centre;
   float radius;
   std::vector<std::pair<uint64_t, Collider*>>& found;
+};
+
+// Bullet's box query over its moving leaves, for the leaves the grid does not hold.
+struct LeafOverlap : btDbvt::ICollide {
+  explicit LeafOverlap(OverlapCallback& c) : cb(c) {}
+  void Process(const btDbvtNode* leaf) override {
+    auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kTagCollider &&
+        static_cast<const ColliderEntry*>(o->getUserPointer())->gridSlot >= 0)
+      return;
+    cb.process(proxy);
+  }
+  OverlapCallback& cb;
+};
+
+// The grid's statics, with the same box test as Bullet's tree.
+struct GridOverlap {
+  bool admits(uint32_t layerBit, bool trigger) const { return cb.filter.admits(layerBit, trigger); }
+  bool touches(Vector3 min, Vector3 max) const {
+    return Intersect(btDbvtVolume::FromMM(detail::toBt(min), detail::toBt(max)), bounds);
+  }
+  void visit(ColliderEntry& e, uint32_t stamp) {
+    if (e.gridStamp == stamp) return;
+    e.gridStamp = stamp;
+    cb.take(e);
+  }
+  OverlapCallback& cb;
+  const btDbvtVolume& bounds;
 };
 
 // A sphere swept against a height field in short legs, nearest first. Bullet
@@ -190,7 +268,26 @@ bool PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance,
   detail::syncForQuery(*state_);
   const Vector3 end = origin + unit * maxDistance;
   RayCallback cb({layerMask, triggers == QueryTriggers::Ignore}, origin);
-  state_->dynamics->rayTest(detail::toBt(origin), detail::toBt(end), cb);
+  const btVector3 from = detail::toBt(origin), to = detail::toBt(end);
+  const btTransform fromPose(btQuaternion(0, 0, 0, 1), from), toPose(btQuaternion(0, 0, 0, 1), to);
+  // Bullet's moving leaves as its own ray test walks them (the same inverse
+  // direction and length), then the settled statics from the grid.
+  const btVector3 dir = (to - from).normalized();
+  auto inverse = [](btScalar v) { return v == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / v; };
+  const btVector3 inv(inverse(dir.x()), inverse(dir.y()), inverse(dir.z()));
+  unsigned int signs[3] = {inv.x() < 0, inv.y() < 0, inv.z() < 0};
+  const btScalar lambda = dir.dot(to - from);
+  const btVector3 none(0, 0, 0);
+  thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+  LeafRay leaves(cb, fromPose, toPose);
+  detail::PhysicsState& s = *state_;
+  s.broadphase->m_sets[0].rayTestInternal(s.broadphase->m_sets[0].m_root, from, to, inv, signs, lambda, none,
+                                          none, stack, leaves);
+  if (s.movingSettled)
+    s.broadphase->m_sets[1].rayTestInternal(s.broadphase->m_sets[1].m_root, from, to, inv, signs, lambda,
+                                            none, none, stack, leaves);
+  GridRay grid{cb, fromPose, toPose, inv, signs, lambda, 1 / maxDistance};
+  s.statics.raycast(origin, end, grid);
   if (!cb.entry) return false;
   const float f = cb.m_closestHitFraction;
   fill(hit, *cb.entry, origin + (end - origin) * f, detail::vectorFromBt(cb.normal), f * maxDistance);
@@ -247,7 +344,14 @@ int PhysicsWorld::overlapSphere(Vector3 centre, float radius, std::vector<Collid
   found.clear();
   OverlapCallback cb({layerMask, triggers == QueryTriggers::Ignore}, centre, radius, found);
   const Vector3 r(radius, radius, radius);
-  state_->broadphase->aabbTest(detail::toBt(centre - r), detail::toBt(centre + r), cb);
+  // As Bullet's aabbTest, with the settled statics from the grid.
+  detail::PhysicsState& s = *state_;
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(detail::toBt(centre - r), detail::toBt(centre + r));
+  LeafOverlap leaves(cb);
+  s.broadphase->m_sets[0].collideTV(s.broadphase->m_sets[0].m_root, bounds, leaves);
+  if (s.movingSettled) s.broadphase->m_sets[1].collideTV(s.broadphase->m_sets[1].m_root, bounds, leaves);
+  GridOverlap grid{cb, bounds};
+  s.statics.overlap(centre - r, centre + r, grid);
   std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   for (const auto& f : found) out.push_back(f.second);
   return static_cast<int>(out.size());

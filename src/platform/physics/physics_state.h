@@ -16,6 +16,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/height_grid.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/static_grid.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -63,6 +64,9 @@ struct alignas(64) ColliderEntry {
   Collider* collider = nullptr;
   bool trigger = false;
   bool surface = false;  // a TerrainCollider: a height field, always static
+  // Layers::maskOf(the object's layer), kept in step through the object's
+  // layer log: the filter does not read the object.
+  uint32_t layerBit = 0;
 
   Transform* transform = nullptr;
   uint64_t serial = 0;                // order of entering the world: the stable sort key
@@ -72,14 +76,21 @@ struct alignas(64) ColliderEntry {
   // Statics and a body's triggers have a collision object of their own; a
   // body's solid parts live in the body's compound shape instead.
   btCollisionObject* own = nullptr;
-  int part = -1;  // index in the body's compound, for a solid part
+  uint32_t gridStamp = 0;  // the last grid query that reached it (it reads `own` next)
+  int part = -1;           // index in the body's compound, for a solid part
   // Pose of the shape relative to the body's object (world units), for parts.
   Vector3 localPosition;
   Quaternion localRotation;
   uint32_t poseVersion = 0;
   size_t slot = 0;  // index in PhysicsState::colliders
+  // A static's place for rays: in the grid once Bullet has it in its tree of
+  // settled leaves, waiting (in PhysicsState::waiting) while it is among the
+  // moving ones.
+  int32_t gridSlot = -1;
+  int32_t waitingSlot = -1;
 };
-static_assert(offsetof(ColliderEntry, surface) < 64, "the query-hot part spans one cache line");
+static_assert(offsetof(ColliderEntry, layerBit) + sizeof(uint32_t) <= 64,
+              "the query-hot part spans one cache line");
 
 // A surface's heights, and the world position of their centre (the height
 // field's box is centred between its lowest and highest point).
@@ -178,6 +189,15 @@ struct PhysicsState {
   std::unordered_map<uint64_t, ColliderEntry*> bySerial;  // lookups only, never iterated
   // The height fields in the world: sphere sweeps take them apart from Bullet's own.
   std::vector<ColliderEntry*> surfaces;
+  // Rays find the statics in Bullet's settled set here, and walk only Bullet's
+  // set of moving leaves; `waiting` are the statics in that set.
+  StaticGrid statics;
+  std::vector<ColliderEntry*> waiting;
+  // Objects with a collider in the world note their layer changes here.
+  std::vector<GameObject*> layerChanges;
+  // A body or a body's trigger sits in Bullet's settled set (not expected:
+  // they move every step); rays then walk that set too.
+  bool movingSettled = false;
   // Between full syncs a query looks only at the transforms that moved since
   // the last sync (every one a collider or body is on logs its moves here).
   std::vector<Transform*> moved;
@@ -254,11 +274,17 @@ bool shapeStale(const ColliderEntry& e);
 // Gives an own collision object a shape of the current size.
 void reshapeOwn(PhysicsState& s, ColliderEntry& e);
 void moveOwn(PhysicsState& s, ColliderEntry& e);
+// After Bullet's step: statics it settled go into the grid; notes whether any
+// body settled.
+void settleStatics(PhysicsState& s);
 // Takes the collider out of its place (own object, or body part), and puts it
 // into the place its owner gives it.
 void detach(PhysicsState& s, ColliderEntry& e);
 void attach(PhysicsState& s, ColliderEntry& e, BodyEntry* owner, bool rebuild);
 void rebuildParts(PhysicsState& s, BodyEntry& b);
+
+// Brings the entries' copies of their objects' layers up to date.
+void applyLayerChanges(PhysicsState& s);
 
 // ---- poses (physics_sync.cpp) ---------------------------------------------------
 // Every collider and body whose Transform moved.

@@ -103,6 +103,7 @@ bool finite(const btTransform& t, const btVector3& v, const btVector3& w) {
 }  // namespace
 
 void syncAll(PhysicsState& s) {
+  applyLayerChanges(s);
   for (auto& b : s.bodies) syncBody(s, *b);
   for (auto& e : s.colliders)
     if (!e->body) syncStatic(s, *e);  // a body looks after its parts
@@ -116,6 +117,7 @@ void syncForQuery(PhysicsState& s) {
     syncAll(s);
     return;
   }
+  if (!s.layerChanges.empty()) applyLayerChanges(s);
   // Syncing moves no Transform, so the log does not grow under the loop.
   for (Transform* t : s.moved) {
     t->takeOffMoveLog();

@@ -91,6 +91,7 @@ void PhysicsWorld::physicsStep(float step) {
   // Our loop owns the fixed step: one Bullet step of exactly `step`, no
   // accumulator and no interpolation on Bullet's side.
   s.dynamics->stepSimulation(step, 0, step);
+  detail::settleStatics(s);
   ++s.steps;
   detail::writeBack(s, step);
   detail::collectContacts(s);
