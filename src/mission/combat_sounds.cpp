@@ -71,6 +71,63 @@ void CombatSounds::describe(TypeBuilder<CombatSounds>& b) {
   KESTREL_FIELD(b, listenEvery).atLeast(0);
 }
 
+CombatSounds::CombatSounds() { made().push_back(this); }
+
+// The settings and the state as they are, as a plain copy would take them;
+// only the copy's place in the list is its own.
+CombatSounds::CombatSounds(const CombatSounds& other)
+    : Component(other),
+      gameManager(other.gameManager),
+      alarmBelow(other.alarmBelow),
+      bulletPassRange(other.bulletPassRange),
+      missilePassRange(other.missilePassRange),
+      listenEvery(other.listenEvery),
+      draws_(other.draws_),
+      threatAt_(other.threatAt_),
+      tracks_(other.tracks_),
+      next_(other.next_),
+      trackAt_(other.trackAt_),
+      sinceListened_(other.sinceListened_),
+      threats_(other.threats_),
+      alertOn_(other.alertOn_),
+      alarmOn_(other.alarmOn_),
+      niceShotNext_(other.niceShotNext_) {
+  made().push_back(this);
+}
+
+CombatSounds::~CombatSounds() { std::erase(made(), this); }
+
+std::vector<CombatSounds*>& CombatSounds::made() {
+  // Never freed: a world that outlives the statics at exit still frees its components.
+  static auto* all = new std::vector<CombatSounds*>;
+  return *all;
+}
+
+// As World::findObjectsOfType takes it: a live component on a live object
+// active in the hierarchy (templates never are), enabled or not.
+bool CombatSounds::listensIn(const World& w) const {
+  if (!alive()) return false;
+  const GameObject& g = gameObject();
+  return &g.world() == &w && g.alive() && g.activeInHierarchy();
+}
+
+template <class Fn>
+void CombatSounds::forEachListening(World& w, Fn&& fn) {
+  CombatSounds* only = nullptr;
+  int count = 0;
+  for (CombatSounds* c : made())
+    if (c->listensIn(w)) {
+      only = c;
+      ++count;
+    }
+  if (count == 1) {
+    fn(*only);
+  } else if (count > 1) {
+    // Only the scene knows their order; the search gives it, as before.
+    for (CombatSounds* c : w.findObjectsOfType<CombatSounds>()) fn(*c);
+  }
+}
+
 void CombatSounds::Start() {
   if (!gameManager) gameManager = world().findObjectOfType<GameManager>();
   listenOnce(EnemyAIScript::destroyedListeners(), &CombatSounds::unitDestroyed);
@@ -91,7 +148,7 @@ SoundManager* CombatSounds::sounds() const {
 void CombatSounds::unitDestroyed(EnemyAIScript& unit) {
   // Soldiers and stand-in targets are on no counter: no announcement.
   if (!EnemyAIScript::isCounted(unit.CurrentEnemy)) return;
-  for (CombatSounds* c : unit.world().findObjectsOfType<CombatSounds>()) c->announce(unit);
+  forEachListening(unit.world(), [&unit](CombatSounds& c) { c.announce(unit); });
 }
 
 void CombatSounds::announce(EnemyAIScript& unit) {
@@ -112,12 +169,13 @@ void CombatSounds::playerDamaged(GameManager& gm, float damage, float) {
   if (damage != EnemyBullet::kDamage) return;
   GameObject* heli = gm.MyPlayer.get();
   if (!heli) return;
-  for (CombatSounds* c : gm.world().findObjectsOfType<CombatSounds>())
-    if (c->gameManager.get() == &gm)
-      if (SoundManager* sm = c->sounds()) {
-        const OwnDraws draws(c->draws_);
-        sm->PlayBulletHitSound(heli->transform());
-      }
+  forEachListening(gm.world(), [&gm, heli](CombatSounds& c) {
+    if (c.gameManager.get() != &gm) return;
+    if (SoundManager* sm = c.sounds()) {
+      const OwnDraws draws(c.draws_);
+      sm->PlayBulletHitSound(heli->transform());
+    }
+  });
 }
 
 void CombatSounds::Update() {
@@ -167,25 +225,36 @@ void CombatSounds::hearShots(SoundManager& sm, Vector3 ear, bool inPlay) {
   threats_ = 0;
   threatAt_.clear();
   next_.clear();
-  std::size_t cursor = 0;
   // Shots fly on the projectile layer (their volleys' rays rely on it too);
   // one compare spares the component search on the thousands of other objects.
   static const int shotLayer = Layers::nameToLayer("Projectile");
   world().forEachActiveObject([&](GameObject& g) {
     if (g.layer() != shotLayer) return;
     if (const EnemyBullet* b = g.getComponent<EnemyBullet>()) {
-      if (b->isMoving) hear(sm, g, Kind::Bullet, ear, cursor);
+      if (b->isMoving) hear(sm, g, Kind::Bullet, ear);
     } else if (const EnemyRocket* r = g.getComponent<EnemyRocket>()) {
       if (!rocketFlying(*r)) return;
       if (inPlay && r->IsGuidedMissile && r->FireToPlayer && r->Myplayer) threat(g);
-      hear(sm, g, Kind::Rocket, ear, cursor);
+      hear(sm, g, Kind::Rocket, ear);
     } else if (const ExplodingProjectileEnemy* s = g.getComponent<ExplodingProjectileEnemy>()) {
       if (!s->Ismoving) return;
       if (inPlay && s->homingSensitivity > 0 && s->player) threat(g);
-      hear(sm, g, Kind::Shell, ear, cursor);
+      hear(sm, g, Kind::Shell, ear);
     }
   });
   std::swap(tracks_, next_);
+  for (std::size_t i = 0; i < tracks_.size(); ++i) {
+    const uint32_t slot = tracks_[i].id.index;
+    // Doubling: the table grows with the object table, not at every new slot.
+    if (slot >= trackAt_.size()) trackAt_.resize(std::max<std::size_t>(slot + 1, trackAt_.size() * 2));
+    trackAt_[slot] = static_cast<uint32_t>(i);
+  }
+}
+
+const CombatSounds::Track* CombatSounds::lastHeard(ObjectId id) const {
+  if (id.index >= trackAt_.size()) return nullptr;
+  const uint32_t i = trackAt_[id.index];
+  return i < tracks_.size() && tracks_[i].id == id ? &tracks_[i] : nullptr;
 }
 
 void CombatSounds::threat(const GameObject& shot) {
@@ -193,18 +262,10 @@ void CombatSounds::threat(const GameObject& shot) {
   threatAt_.push_back(shot.transform().position());
 }
 
-void CombatSounds::hear(SoundManager& sm, GameObject& shot, Kind kind, Vector3 ear, std::size_t& cursor) {
+void CombatSounds::hear(SoundManager& sm, GameObject& shot, Kind kind, Vector3 ear) {
   const ObjectId id = shot.id();
   const Vector3 now = shot.transform().position();
-  // The world keeps its objects in order, so last frame's entry is almost always the next one.
-  const Track* seen = nullptr;
-  for (std::size_t n = 0; n < tracks_.size() && !seen; ++n) {
-    const std::size_t i = (cursor + n) % tracks_.size();
-    if (tracks_[i].id == id) {
-      seen = &tracks_[i];
-      cursor = i + 1;
-    }
-  }
+  const Track* seen = lastHeard(id);
   Track track{id, now, seen && seen->passed};
   const OwnDraws draws(draws_);
   if (!seen) {

@@ -11,7 +11,12 @@
 // the live ones as an ear would: a shot that has reached its closest
 // approach within `bulletPassRange` (bullets) or `missilePassRange` (rockets
 // and shells) of the helicopter is heard passing, once.
+//
+// Hits and kills come many a frame in a big battle: the listeners they
+// reach are found in a list of the live CombatSounds, not by a search of the
+// scene.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -36,6 +41,11 @@ class CombatSounds : public Component {
   // object of the scene, and a twentieth of a second is quicker than the ear.
   float listenEvery = 0.05f;
 
+  CombatSounds();
+  CombatSounds(const CombatSounds& other);
+  ~CombatSounds() override;
+  CombatSounds& operator=(const CombatSounds&) = delete;
+
   void Start();
   void Update();
 
@@ -57,20 +67,32 @@ class CombatSounds : public Component {
     bool passed = false;
   };
 
+  // Every CombatSounds made and not yet freed, in any world.
+  static std::vector<CombatSounds*>& made();
+  // Calls `fn` for each CombatSounds the scene's search would find in
+  // `world`, in its order (the search itself only when there are several).
+  template <class Fn>
+  static void forEachListening(World& world, Fn&& fn);
+  bool listensIn(const World& world) const;
+
   static void unitDestroyed(EnemyAIScript& unit);
   static void playerDamaged(GameManager& gm, float damage, float healthLeft);
   SoundManager* sounds() const;
   void announce(EnemyAIScript& unit);
   void hearShots(SoundManager& sm, Vector3 ear, bool inPlay);
   void threat(const GameObject& shot);
-  void hear(SoundManager& sm, GameObject& shot, Kind kind, Vector3 ear, std::size_t& cursor);
+  void hear(SoundManager& sm, GameObject& shot, Kind kind, Vector3 ear);
+  const Track* lastHeard(ObjectId id) const;
 
   // The one-shot sounds' pitches and volumes come from here, not from the
   // game's shared stream: hearing the battle must not change how it goes.
   Random draws_{7};
   std::vector<Vector3> threatAt_;
   std::vector<Track> tracks_, next_;  // last frame's shots, this frame's (reused)
-  float sinceListened_ = 0;           // game time since the last look
+  // By an object's slot in the object table, where its track is in tracks_
+  // (stale entries fail the id check), so a new shot costs no search.
+  std::vector<uint32_t> trackAt_;
+  float sinceListened_ = 0;  // game time since the last look
   int threats_ = 0;
   bool alertOn_ = false;
   bool alarmOn_ = false;

@@ -222,6 +222,76 @@ TEST_F(CombatSoundsTest, HitsPassesAndLaunches) {
   }
 }
 
+// A rocket is heard leaving once, at the first look that finds it in the
+// air, whatever went before: shots gone between looks (the others' tracks
+// move up), shots made and gone before any look saw them.
+TEST_F(CombatSoundsTest, EachShotIsHeardAsNewOnce) {
+  struct Case {
+    const char* what;
+    int first;        // rockets made, then heard at a look
+    int goneAfter;    // of those, destroyed after it (freed before the next are made)
+    int madeAndGone;  // rockets made and destroyed before the next look
+    int later;        // rockets made after that
+  } cases[] = {
+      {"one gone of three, the others not heard again", 3, 1, 0, 0},
+      {"all gone, as many new ones", 4, 4, 0, 4},
+      {"made and gone between two looks: never heard", 0, 0, 2, 1},
+      {"gone, made-and-gone and new together", 3, 2, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fly();
+    const int launches = started("enemy-missile");
+    float aside = 40;
+    auto launch = [&](std::vector<Ref<GameObject>>& into, int n) {
+      for (int i = 0; i < n; ++i, aside += 30) into.emplace_back(shoot("EnemyRocket", 300, aside));
+      tick();
+      for (const Ref<GameObject>& r : into)
+        if (r) straighten(*r);  // past the helicopter, far aside
+    };
+    std::vector<Ref<GameObject>> first, between, later;
+    launch(first, c.first);
+    listen();
+    for (int i = 0; i < c.goneAfter; ++i) world.destroy(*first[i]);
+    tick();  // freed
+    launch(between, c.madeAndGone);
+    for (const Ref<GameObject>& r : between) world.destroy(*r);
+    launch(later, c.later);
+    for (int i = 0; i < 4; ++i) listen();
+    EXPECT_EQ(started("enemy-missile") - launches, c.first + c.later);
+  }
+}
+
+// Hits reach the listener as the scene finds it: on an active object,
+// enabled or not, each copy of it once.
+TEST_F(CombatSoundsTest, HitsReachEveryListenerTheSceneHas) {
+  struct Case {
+    const char* what;
+    void (*change)(World&, CombatSounds&);
+    int hits;
+  } cases[] = {
+      {"as placed", [](World&, CombatSounds&) {}, 1},
+      {"switched off", [](World&, CombatSounds& c) { c.setEnabled(false); }, 1},
+      {"its object inactive", [](World&, CombatSounds& c) { c.gameObject().setActive(false); }, 0},
+      {"destroyed", [](World& w, CombatSounds& c) { w.destroy(c.gameObject()); }, 0},
+      {"a copy beside it", [](World& w, CombatSounds& c) { w.instantiate(c.gameObject()); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fly();
+    c.change(world, *cs);
+    tick();
+    const int hits = started("hit");
+    const float healthBefore = gm->currentPlayerHealth();
+    Ref<GameObject> shot(shoot("EnemyBullet", 40, 0.3f));
+    for (int f = 0; f < 120 && shot; ++f) tick();
+    tick();  // a sound's copy starts with the frame after it is made
+    ASSERT_LT(gm->currentPlayerHealth(), healthBefore) << "the bullet struck";
+    EXPECT_EQ(started("hit") - hits, c.hits);
+    cs = nullptr;
+  }
+}
+
 // Hearing the battle leaves the game's shared random stream as it was, so
 // the enemies fire and fly as they would in silence.
 TEST_F(CombatSoundsTest, HearingTheBattleChangesNoDraw) {
