@@ -32,8 +32,8 @@ BenchRun::BenchRun(int frames, int width, int height, int level,
   figures_.frameMs.reserve(static_cast<size_t>(frames));
 }
 
-void BenchRun::afterFrame(World& world, uint64_t frame, double frameStart, double renderCpuMs,
-                          int drawCalls) {
+void BenchRun::afterFrame(World& world, uint64_t frame, double frameStart, double renderCpuMs, int drawCalls,
+                          float renderScale) {
   const double now = RealClock::now();
   if (frame == 1) figures_.startupMs = msSince(started_);
   if (missionFrame_ == 0 && world.sceneIndex() == kMenuScene && figures_.bootToMenuMs < 0) {
@@ -55,6 +55,8 @@ void BenchRun::afterFrame(World& world, uint64_t frame, double frameStart, doubl
   }
   figures_.renderCpuMs += renderCpuMs;
   figures_.drawCalls += drawCalls;
+  figures_.renderScaleSum += renderScale;
+  figures_.lowestRenderScale = std::min(figures_.lowestRenderScale, renderScale);
   figures_.frameMs.push_back((now - frameStart) * 1000.0);
   ++figures_.frames;
   if (done()) {
@@ -107,6 +109,8 @@ void printBench(const BenchFigures& f, std::FILE* out) {
                "  CPU ms per frame      %.2f in the frame loop (%.2f in renderFrame), %.2f for the process\n",
                f.loopCpuSeconds * 1000.0 / n, f.renderCpuMs / n, f.cpuSeconds * 1000.0 / n);
   std::fprintf(out, "  draw calls per frame  %.1f\n", static_cast<double>(f.drawCalls) / n);
+  std::fprintf(out, "  3D render scale       %.2f mean, %.2f the lowest\n",
+               f.frames > 0 ? f.renderScaleSum / n : 1.0, static_cast<double>(f.lowestRenderScale));
   std::fprintf(out, "  start-up              %.0f ms to the first frame\n", f.startupMs);
   std::fprintf(out, "  boot to menu          %s\n", ms(f.bootToMenuMs).c_str());
   std::fprintf(out, "  menu to mission       %s\n", ms(f.menuToMissionMs).c_str());

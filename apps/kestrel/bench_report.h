@@ -15,12 +15,14 @@ namespace kestrel::app {
 struct BenchFigures {
   int frames = 0;
   int width = 0, height = 0;
-  int level = 0;                // the mission's level; 0: the scene's own
-  double wallSeconds = 0;       // the benchmark's frames, first to last
-  double cpuSeconds = 0;        // process CPU time over those frames (all threads)
-  double loopCpuSeconds = 0;    // the frame loop's own thread
-  double renderCpuMs = 0;       // summed Renderer::Stats::cpuMs
-  long drawCalls = 0;           // summed over the frames
+  int level = 0;              // the mission's level; 0: the scene's own
+  double wallSeconds = 0;     // the benchmark's frames, first to last
+  double cpuSeconds = 0;      // process CPU time over those frames (all threads)
+  double loopCpuSeconds = 0;  // the frame loop's own thread
+  double renderCpuMs = 0;     // summed Renderer::Stats::cpuMs
+  long drawCalls = 0;         // summed over the frames
+  double renderScaleSum = 0;  // summed Renderer::renderScale (graphics.quality "automatic" moves it)
+  float lowestRenderScale = 1;
   double startupMs = 0;         // program start to the first frame on screen
   double bootToMenuMs = -1;     // program start to the menu's first frame on screen; -1: no menu
   double menuToMissionMs = -1;  // the mission asked for in the menu to its first frame on screen
@@ -36,7 +38,8 @@ class BenchRun {
   // The frame number the flight's script sees: 0 until the mission is on screen.
   uint64_t flightFrame(uint64_t frame) const { return missionFrame_ ? frame - missionFrame_ + 1 : 0; }
   // After each frame is on screen; `frameStart` is RealClock's time at its start.
-  void afterFrame(World& world, uint64_t frame, double frameStart, double renderCpuMs, int drawCalls);
+  void afterFrame(World& world, uint64_t frame, double frameStart, double renderCpuMs, int drawCalls,
+                  float renderScale);
   bool done() const { return figures_.frames >= frames_; }
   BenchFigures& figures() { return figures_; }
 

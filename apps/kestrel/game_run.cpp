@@ -289,7 +289,7 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
             gm->IsGamePause();
         },
         [&world, &devices] { devices.releaseAll(world); });
-    double gameClock = 0;
+    double gameClock = 0, lastFrameStart = 0;
     uint64_t framesRun = 0;
     for (;;) {
       ++frame;
@@ -367,12 +367,19 @@ int runGame(const Options& o, const char* argv0, std::chrono::steady_clock::time
           exitCode = 1;
         }
       }
-      // A fixed clock's frames cost nothing as far as the automatic quality
-      // knows, so screenshots and benches draw at full scale.
-      renderer.noteFrameTime(dt, fixedClock ? 0.0 : RealClock::now() - frameStart);
+      // A screenshot's fixed-clock frames cost nothing as far as the automatic
+      // quality knows, so they draw at full scale; a bench's are judged by
+      // their real times, as a player's would be.
+      if (bench)
+        renderer.noteFrameTime(lastFrameStart > 0 ? frameStart - lastFrameStart : dt,
+                               RealClock::now() - frameStart);
+      else
+        renderer.noteFrameTime(dt, fixedClock ? 0.0 : RealClock::now() - frameStart);
+      lastFrameStart = frameStart;
       if (drawn) window.swap();
       if (bench) {
-        bench->afterFrame(world, frame, frameStart, renderer.stats().cpuMs, renderer.stats().drawCalls);
+        bench->afterFrame(world, frame, frameStart, renderer.stats().cpuMs, renderer.stats().drawCalls,
+                          renderer.renderScale());
         if (bench->done()) break;
       }
       if (frames > 0 && static_cast<int>(frame) >= frames) break;

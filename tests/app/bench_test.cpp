@@ -42,10 +42,10 @@ TEST(Bench, GoesThroughTheMenuToTheAskedLevelAtTheAskedSize) {
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   const int status = pclose(p);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  for (const char* line :
-       {"bench: 20 frames of level 2 at 320x200 in [0-9.]+ s",
-        "frame ms +[0-9.]+ mean, [0-9.]+ at the 99th percentile", "boot to menu +[0-9]+ ms",
-        "menu to mission +[0-9]+ ms", "peak resident memory +[0-9.]+ MB"})
+  for (const char* line : {"bench: 20 frames of level 2 at 320x200 in [0-9.]+ s",
+                           "frame ms +[0-9.]+ mean, [0-9.]+ at the 99th percentile",
+                           "boot to menu +[0-9]+ ms", "menu to mission +[0-9]+ ms",
+                           "3D render scale +[01][.][0-9]+ mean", "peak resident memory +[0-9.]+ MB"})
     EXPECT_TRUE(std::regex_search(out, std::regex(line))) << line << " in\n" << out;
 }
 

@@ -39,10 +39,12 @@ void LitMesh::upload(const std::vector<Model::Vertex>& vertices, GLuint instance
   count_ = static_cast<int>(vertices.size());
 }
 
-void LitMesh::draw(int instances) const {
-  if (!count_ || instances <= 0) return;
+void LitMesh::draw(int instances) const { drawRange(0, count_, instances); }
+
+void LitMesh::drawRange(int first, int count, int instances) const {
+  if (count <= 0 || instances <= 0 || first < 0 || first + count > count_) return;
   glBindVertexArray(vao_);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, count_, instances);
+  glDrawArraysInstanced(GL_TRIANGLES, first, count, instances);
 }
 
 }  // namespace kestrel::gl

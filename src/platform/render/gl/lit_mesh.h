@@ -27,6 +27,8 @@ class LitMesh {
   void upload(const std::vector<Model::Vertex>& vertices, GLuint instanceBuffer);
   // Draws `instances` instances already in the instance buffer.
   void draw(int instances) const;
+  // The same for the vertices first .. first + count - 1 alone.
+  void drawRange(int first, int count, int instances) const;
   int vertexCount() const { return count_; }
 
  private:

@@ -95,7 +95,12 @@ struct Renderer::Impl {
   };
   std::unordered_map<const Model*, std::unique_ptr<ModelMesh>> modelMeshes;
   // Terrain meshes by shape; the object's position is applied per draw.
-  std::unordered_map<uint64_t, std::unique_ptr<gl::LitMesh>> terrainMeshes;
+  struct GroundMesh {
+    gl::LitMesh mesh;
+    std::vector<gl::TerrainChunk> chunks;
+    int chunksPerRow = 1;
+  };
+  std::unordered_map<uint64_t, std::unique_ptr<GroundMesh>> terrainMeshes;
   gl::LitMesh disc, square;
   UiRenderer ui;
 
@@ -116,6 +121,11 @@ struct Renderer::Impl {
   // Per-frame scratch, kept to avoid reallocating.
   std::unordered_map<const Model*, std::vector<float>> batches;
   std::vector<float> shadows, scratch, alphaParticles, additiveParticles;
+  struct Run {
+    int first, count;
+    float distance;  // squared, from the camera to the run's nearest block
+  };
+  std::vector<Run> runs;
 
   ~Impl() {
     if (!ready) return;
@@ -181,13 +191,50 @@ struct Renderer::Impl {
     return slot->mesh;
   }
 
-  gl::LitMesh& meshOf(const Terrain& terrain) {
+  GroundMesh& meshOf(const Terrain& terrain) {
     auto& slot = terrainMeshes[terrain.shapeKey()];
     if (!slot) {
-      slot = std::make_unique<gl::LitMesh>();
-      slot->upload(gl::terrainMesh(terrain), instanceBuffer);
+      slot = std::make_unique<GroundMesh>();
+      gl::TerrainMesh made = gl::terrainMesh(terrain);
+      slot->mesh.upload(made.vertices, instanceBuffer);
+      slot->chunks = std::move(made.chunks);
+      slot->chunksPerRow = std::max(1, made.chunksPerRow);
     }
     return *slot;
+  }
+
+  // The terrain's blocks in view, neighbours in a row joined into one draw,
+  // nearest first so the depth test spares the pixels behind them.
+  void drawTerrain(const Terrain& t, const FrameView& v) {
+    GroundMesh& ground = meshOf(t);
+    const Vector3 origin = t.transform().position();
+    runs.clear();
+    for (size_t c = 0; c < ground.chunks.size(); ++c) {
+      const gl::TerrainChunk& k = ground.chunks[c];
+      const Vector3 centre = origin + k.centre;
+      if (!v.sees(centre, k.radius)) continue;
+      const bool joins = !runs.empty() && c % static_cast<size_t>(ground.chunksPerRow) != 0 &&
+                         runs.back().first + runs.back().count == k.first;
+      const float distance = (centre - v.position).sqrMagnitude();
+      if (joins) {
+        runs.back().count += k.count;
+        runs.back().distance = std::min(runs.back().distance, distance);
+      } else {
+        runs.push_back({k.first, k.count, distance});
+      }
+    }
+    if (runs.empty()) return;
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
+    scratch.clear();
+    pushInstance(scratch, Matrix4x4::translate(origin), Color::white(), false, 0, false);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                 GL_STREAM_DRAW);
+    for (const Run& r : runs) {
+      ground.mesh.drawRange(r.first, r.count, 1);
+      ++stats.drawCalls;
+      stats.triangles += r.count / 3;
+    }
   }
 
   // Streams instance data and draws them with one call.
@@ -202,9 +249,14 @@ struct Renderer::Impl {
     stats.triangles += mesh.vertexCount() / 3 * count;
   }
 
+  // Drawn first, under everything. (Drawn last on the far plane behind the
+  // opaque scene it would shade fewer pixels, but Mesa's llvmpipe then leaks
+  // at exit, which fails the sanitizer tree's leak checker.)
   void drawSky(const FrameView& v, const Look& look) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glUseProgram(skyProgram);
     glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, v.invViewProj.m);
     uniformVector(sky.cameraPos, v.position);
@@ -249,12 +301,6 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
     useLit(v, look);
 
-    for (const Terrain* t : terrains) {
-      scratch.clear();
-      pushInstance(scratch, Matrix4x4::translate(t->transform().position()), Color::white(), false, 0, false);
-      drawInstanced(meshOf(*t), scratch);
-    }
-
     for (auto& [model, data] : batches) data.clear();
     shadows.clear();
     for (ModelRenderer* r : world.findObjectsOfType<ModelRenderer>()) {
@@ -271,7 +317,10 @@ struct Renderer::Impl {
       bool replace = mat && mat->mode() == Material::Mode::Replace;
       pushInstance(batches[&model], m, tint, replace, mat ? mat->shininess() : 0, false);
     }
+    // Units and props before the ground they stand on: the depth test then
+    // skips the ground they hide before it is shaded.
     for (auto& [model, data] : batches) drawInstanced(meshOf(*model), data);
+    for (const Terrain* t : terrains) drawTerrain(*t, v);
 
     // See-through layers: no depth writes, so they never hide each other.
     glEnable(GL_BLEND);

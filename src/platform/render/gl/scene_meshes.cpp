@@ -1,5 +1,6 @@
 #include "platform/render/gl/scene_meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/mathf.h"
@@ -24,7 +25,7 @@ void upTriangle(std::vector<Model::Vertex>& out, Vector3 a, Vector3 b, Vector3 c
 
 }  // namespace
 
-std::vector<Model::Vertex> terrainMesh(const Terrain& terrain) {
+TerrainMesh terrainMesh(const Terrain& terrain, int chunkCells) {
   const int n = terrain.cells();
   const float cell = terrain.cellSize(), half = terrain.size * 0.5f;
   std::vector<float> heights(static_cast<size_t>((n + 1) * (n + 1)));
@@ -34,17 +35,33 @@ std::vector<Model::Vertex> terrainMesh(const Terrain& terrain) {
     return Vector3{-half + static_cast<float>(i) * cell, heights[static_cast<size_t>(j * (n + 1) + i)],
                    -half + static_cast<float>(j) * cell};
   };
-  std::vector<Model::Vertex> out;
-  out.reserve(static_cast<size_t>(n) * n * 6);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      Vector3 p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
-      Color c1 = terrain.colorAt((p00.y + p10.y + p11.y) / 3);
-      Color c2 = terrain.colorAt((p00.y + p11.y + p01.y) / 3);
-      upTriangle(out, p00, p10, p11, c1, c1, c1);
-      upTriangle(out, p00, p11, p01, c2, c2, c2);
+  const int side = std::max(1, chunkCells);
+  TerrainMesh mesh;
+  mesh.chunksPerRow = (n + side - 1) / side;
+  mesh.vertices.reserve(static_cast<size_t>(n) * n * 6);
+  for (int cj = 0; cj < n; cj += side)
+    for (int ci = 0; ci < n; ci += side) {
+      TerrainChunk chunk;
+      chunk.first = static_cast<int>(mesh.vertices.size());
+      Vector3 lo = at(ci, cj), hi = lo;
+      for (int j = cj; j < std::min(n, cj + side); ++j)
+        for (int i = ci; i < std::min(n, ci + side); ++i) {
+          Vector3 p00 = at(i, j), p10 = at(i + 1, j), p11 = at(i + 1, j + 1), p01 = at(i, j + 1);
+          Color c1 = terrain.colorAt((p00.y + p10.y + p11.y) / 3);
+          Color c2 = terrain.colorAt((p00.y + p11.y + p01.y) / 3);
+          upTriangle(mesh.vertices, p00, p10, p11, c1, c1, c1);
+          upTriangle(mesh.vertices, p00, p11, p01, c2, c2, c2);
+          for (Vector3 p : {p00, p10, p11, p01}) {
+            lo = Vector3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = Vector3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+          }
+        }
+      chunk.count = static_cast<int>(mesh.vertices.size()) - chunk.first;
+      chunk.centre = (lo + hi) * 0.5f;
+      chunk.radius = 0.5f * (hi - lo).magnitude();
+      mesh.chunks.push_back(chunk);
     }
-  return out;
+  return mesh;
 }
 
 std::vector<Model::Vertex> shadowDisc(int segments) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/render/environment.h"
 #include "platform/render/gl/renderer.h"
+#include "platform/render/gl/scene_meshes.h"
 #include "platform/render/model_renderer.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/terrain.h"
@@ -209,6 +211,54 @@ TEST_F(RendererGlTest, ShadowCastersDarkenTheGroundBelowUntilHighUp) {
     else
       EXPECT_NEAR(luma(at(x, y)), bare, 3) << k.height << (k.castShadow ? "" : " (casts none)");
   }
+}
+
+TEST(TerrainMeshTest, BlocksCoverTheGridOnceAndHoldTheirVertices) {
+  struct Case {
+    int resolution, chunkCells;
+  } cases[] = {{1, 16}, {15, 16}, {16, 16}, {17, 16}, {48, 16}, {10, 3}, {8, 0}};
+  for (const Case& k : cases) {
+    World world;
+    auto& terrain = world.createObject("Terrain").addComponent<Terrain>();
+    terrain.resolution = k.resolution;
+    const gl::TerrainMesh mesh = gl::terrainMesh(terrain, k.chunkCells);
+    const int side = std::max(1, k.chunkCells), rows = (k.resolution + side - 1) / side;
+    ASSERT_EQ(mesh.chunksPerRow, rows) << k.resolution << "/" << k.chunkCells;
+    ASSERT_EQ(mesh.chunks.size(), static_cast<size_t>(rows * rows));
+    ASSERT_EQ(mesh.vertices.size(), static_cast<size_t>(k.resolution * k.resolution * 6));
+    int next = 0;
+    for (const gl::TerrainChunk& c : mesh.chunks) {
+      EXPECT_EQ(c.first, next) << "blocks follow each other";
+      EXPECT_GT(c.count, 0);
+      next = c.first + c.count;
+      for (int i = c.first; i < next; ++i)
+        EXPECT_LE((mesh.vertices[static_cast<size_t>(i)].position - c.centre).magnitude(), c.radius + 1e-3f);
+    }
+    EXPECT_EQ(next, static_cast<int>(mesh.vertices.size()));
+  }
+}
+
+TEST_F(RendererGlTest, TerrainOutOfViewIsNotDrawn) {
+  draw();
+  const int all = 48 * 48 * 2;  // the fixture's terrain
+  const int facing = renderer->stats().triangles;
+  EXPECT_LT(facing, all * 3 / 4) << "the ground behind the camera is skipped";
+  // Looking straight up, no ground is in view at all; looking down at it, all of it.
+  Transform& cam = Camera::main()->transform();
+  cam.setPosition({0, 400, 0});
+  cam.lookAt(Vector3{0, 500, 1});
+  draw();
+  EXPECT_LT(renderer->stats().triangles, all / 10);
+  env->fogStart = env->fogEnd = 5000;
+  cam.setPosition({0, 2500, 0});
+  cam.lookAt(Vector3{0, 0, 1});
+  draw();
+  EXPECT_GE(renderer->stats().triangles, all);
+  auto ground = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+  int centre = 0;  // the flat ground round the origin
+  for (int y = kHeight / 2 - 5; y < kHeight / 2 + 5; ++y)
+    for (int x = kWidth / 2 - 5; x < kWidth / 2 + 5; ++x) centre += ground(at(x, y));
+  EXPECT_EQ(centre, 100);
 }
 
 TEST_F(RendererGlTest, WithoutACameraOnlyTheSkyIsDrawn) {
