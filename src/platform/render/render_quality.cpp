@@ -20,6 +20,8 @@ void RenderQuality::setMode(std::string_view mode) {
     if (!wasAutomatic) scale_ = 1;
     windowTime_ = windowWork_ = headroomTime_ = 0;
     windowFrames_ = 0;
+    judgingLowering_ = false;
+    floor_ = 0;
   }
 }
 
@@ -43,11 +45,27 @@ void RenderQuality::judgeWindow() {
   windowTime_ = windowWork_ = 0;
   windowFrames_ = 0;
   if (raiseWait_ <= 0) raiseWait_ = tuning_.raiseAfter;
+  if (floor_ > 0 && (floorTime_ += span) >= tuning_.retryLowerAfter) floor_ = 0;
+
+  if (judgingLowering_) {
+    judgingLowering_ = false;
+    if (meanInterval > intervalBefore_ * (1 - tuning_.minGain)) {
+      // Fewer pixels made no faster frames (a smaller target even costs a copy).
+      scale_ = loweredFrom_;
+      floor_ = loweredFrom_;
+      floorTime_ = 0;
+      headroomTime_ = 0;
+      return;
+    }
+  }
 
   if (meanInterval > budget * tuning_.slowRatio) {
     headroomTime_ = 0;
-    if (scale_ > tuning_.minScale) {
-      scale_ = std::max(tuning_.minScale, scale_ - tuning_.step);
+    if (scale_ > std::max(tuning_.minScale, floor_)) {
+      judgingLowering_ = true;
+      loweredFrom_ = scale_;
+      intervalBefore_ = meanInterval;
+      scale_ = std::max({tuning_.minScale, floor_, scale_ - tuning_.step});
       if (sinceRaise_ < tuning_.bounceWindow) raiseWait_ = std::min(raiseWait_ * 2, tuning_.maxRaiseAfter);
     }
     return;

@@ -9,6 +9,9 @@
 // Hysteresis: lowering needs a short run of slow frames, raising a longer run
 // with clear headroom; a raise that is soon followed by a lowering (the scale
 // the frames could not afford) doubles the wait before the next raise.
+// A lowering is judged too: when the next frames come no faster, the frame is
+// bound by something other than pixels (a software renderer, the CPU), so the
+// scale goes back up and is not lowered below it again for a while.
 
 #include <string_view>
 
@@ -22,12 +25,14 @@ class RenderQuality {
     double targetFps = 60;
     float minScale = 0.5f;
     float step = 0.125f;
-    double window = 0.5;         // seconds of frames judged together
-    double slowRatio = 1.15;     // a window this far over the frame budget is slow
-    double headroomRatio = 0.7;  // work under this share of the budget is headroom
-    double raiseAfter = 2;       // seconds of headroom before a raise
-    double maxRaiseAfter = 32;   // the longest that wait grows to
-    double bounceWindow = 4;     // a lowering this soon after a raise doubles the wait
+    double window = 0.5;          // seconds of frames judged together
+    double slowRatio = 1.15;      // a window this far over the frame budget is slow
+    double headroomRatio = 0.7;   // work under this share of the budget is headroom
+    double raiseAfter = 2;        // seconds of headroom before a raise
+    double maxRaiseAfter = 32;    // the longest that wait grows to
+    double bounceWindow = 4;      // a lowering this soon after a raise doubles the wait
+    double minGain = 0.05;        // a lowering must make frames at least this much faster
+    double retryLowerAfter = 30;  // seconds before a lowering that did not pay is tried again
   };
 
   RenderQuality() = default;
@@ -54,6 +59,13 @@ class RenderQuality {
   double headroomTime_ = 0;
   double sinceRaise_ = 1e9;
   double raiseWait_ = 0;  // 0 until first used: tuning_.raiseAfter
+  // The lowering being judged: the scale it came from and the frames before it.
+  bool judgingLowering_ = false;
+  float loweredFrom_ = 1;
+  double intervalBefore_ = 0;
+  // No lowering below this until floorTime_ reaches retryLowerAfter.
+  float floor_ = 0;
+  double floorTime_ = 0;
 };
 
 }  // namespace kestrel
