@@ -637,7 +637,13 @@ void World::sweep() {
         std::erase(p->children_, o);
       }
     }
-    freeing_.insert(freeing_.end(), objs.begin(), objs.end());
+    for (GameObject* o : objs) {
+      if (o->template_) {
+        freeingTemplates_ = true;
+      } else {
+        freeingSlots_.push_back(o->slot_);
+      }
+    }
     // Objects destroyed by this round's callbacks are queued but have not had
     // theirs yet: free objects only once a round destroyed nothing more.
     if (!destroyedObjects_.empty() || !destroyedComponents_.empty()) continue;
@@ -649,25 +655,35 @@ void World::sweep() {
 
 void World::freeDestroyed() {
   // In creation order, then the templates, as a walk over the lists would.
-  std::sort(freeing_.begin(), freeing_.end(), [](const GameObject* a, const GameObject* b) {
-    return a->template_ != b->template_ ? b->template_ : a->slot_ < b->slot_;
-  });
-  bool templates = false;
-  for (GameObject* o : freeing_) {
-    if (o->template_) {
-      templates = true;
-      continue;
+  const size_t freed = freeingSlots_.size();
+  if (freed * 4 >= objects_.size() - objectHoles_) {
+    // Many of them (a scene unloaded, a burst of one-shots): one walk over
+    // the list costs no more per object than the holes would.
+    auto gone = [](const std::unique_ptr<GameObject>& o) { return !o || o->destroyQueued_; };
+    const auto first = std::find_if(objects_.begin(), objects_.end(), gone);
+    const auto from = static_cast<size_t>(first - objects_.begin());
+    objects_.erase(std::remove_if(first, objects_.end(), gone), objects_.end());
+    for (size_t i = from; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    objectHoles_ = 0;
+  } else {
+    // By slot, which the order of destruction mostly is already.
+    if (!std::is_sorted(freeingSlots_.begin(), freeingSlots_.end()))
+      std::sort(freeingSlots_.begin(), freeingSlots_.end());
+    for (size_t slot : freeingSlots_) objects_[slot].reset();
+    objectHoles_ += freed;
+    if (objectHoles_ >= 64 && objectHoles_ * 2 > objects_.size()) {
+      // Only the objects after the first hole move.
+      const auto first = std::find(objects_.begin(), objects_.end(), nullptr);
+      const auto from = static_cast<size_t>(first - objects_.begin());
+      objects_.erase(std::remove(first, objects_.end(), nullptr), objects_.end());
+      for (size_t i = from; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+      objectHoles_ = 0;
     }
-    objects_[o->slot_].reset();
-    ++objectHoles_;
   }
-  freeing_.clear();
-  if (templates)
+  freeingSlots_.clear();
+  if (freeingTemplates_)
     std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
-  if (objectHoles_ * 2 <= objects_.size() || (objectHoles_ < 64 && objectHoles_ < objects_.size())) return;
-  std::erase(objects_, nullptr);
-  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-  objectHoles_ = 0;
+  freeingTemplates_ = false;
 }
 
 void World::clear(bool keepPersistent) {

@@ -219,7 +219,8 @@ class World {
   // is the index here.
   std::vector<std::unique_ptr<GameObject>> objects_;
   size_t objectHoles_ = 0;
-  std::vector<GameObject*> freeing_;  // of the sweep under way
+  std::vector<size_t> freeingSlots_;  // of the sweep under way
+  bool freeingTemplates_ = false;
   GameObject& addObject(std::string name);
   void freeDestroyed();
   std::vector<std::unique_ptr<GameObject>> templates_;

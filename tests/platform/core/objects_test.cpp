@@ -153,25 +153,35 @@ TEST_F(ObjectsTest, FreedObjectsLeaveTheOthersInCreationOrder) {
 
   struct Round {
     const char* what;
-    int from, to, every;  // destroys every `every`-th of the first objects, [from, to)
-    int made;             // made after the round's frame
+    int count, every;  // destroys up to `count` of the objects left, every `every`-th of them
+    int made;          // made after the round's frame
   };
+  // A few at a time leave holes, closed up once they are half the list; many
+  // at once are dropped in one walk.
   const Round rounds[] = {
-      {"a few holes", 10, 100, 7, 0},
-      {"more than half: closed up", 0, 200, 2, 3},
-      {"every one left, then new ones", 1, 203, 1, 2},
+      {"a few holes", 40, 5, 0},
+      {"more holes", 39, 4, 0},
+      {"holes closed up", 30, 4, 2},
+      {"a few after closing up", 5, 10, 0},
+      {"many at once", 60, 1, 3},
+      {"a few after one walk", 3, 7, 0},
+      {"every one left, then new ones", 1000, 1, 2},
   };
   for (const Round& r : rounds) {
     SCOPED_TRACE(r.what);
+    std::vector<GameObject*> left;
+    for (GameObject* g : all)
+      if (g) left.push_back(g);
     std::vector<std::string> gone;
+    for (size_t i = 0; i < left.size() && static_cast<int>(gone.size()) < r.count; i += r.every)
+      gone.push_back(left[i]->name());
     // Destroyed last first: freed first first.
-    for (int i = r.to - 1; i >= r.from; --i) {
-      if ((i - r.from) % r.every != 0 || !all[i] || !all[i]->alive()) continue;
-      gone.push_back(all[i]->name());
-      world.destroy(*all[i]);
-      all[i] = nullptr;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (*it && std::count(gone.begin(), gone.end(), (*it)->name()) > 0) {
+        world.destroy(**it);
+        *it = nullptr;
+      }
     }
-    std::reverse(gone.begin(), gone.end());
     std::erase_if(expected,
                   [&](const std::string& n) { return std::count(gone.begin(), gone.end(), n) > 0; });
     freed.clear();
