@@ -27,14 +27,16 @@ namespace kestrel::bench {
 namespace {
 
 constexpr int kBoxes = 1000;
-constexpr int kShots = 1000;   // live projectiles in the frame, half of them bombs
-constexpr int kSpawns = 1000;  // spawned and destroyed per iteration
+constexpr int kShots = 1000;          // live projectiles in the frame, half of them bombs
+constexpr int kSpawns = 1000;         // spawned and destroyed per iteration
+constexpr int kRecordedFrames = 210;  // one lifetime of a shot
 constexpr float kFrame = 1.0f / 60;
 constexpr double kFrameGoal = 1.3;    // frame / bare rays
 constexpr double kSpawnGoalUs = 1.0;  // per bullet, spawn and destroy
 
 constexpr const char* kShotFrame = "shot_frame_game";
 constexpr const char* kShotRaysBullet = "shot_rays_bullet";
+constexpr const char* kShotRaysOneFrame = "shot_rays_bullet_one_frame";
 constexpr const char* kShotRaysOurs = "shot_rays_ours";
 constexpr const char* kSpawnDestroy = "bullet_spawn_destroy";
 
@@ -81,22 +83,28 @@ class ShotField {
     }
     ++next_;
   }
-  // The look-ahead rays of one frame as the shots cast them, taken once
-  // from the settled field, so that both ray cases make the very same rays.
+  // The look-ahead rays of successive frames as the shots cast them, taken
+  // once from the settled field over one lifetime, so that both ray cases
+  // make the very same rays as the frame does. Cycling through them matters:
+  // one frame's rays made again and again let the processor learn the tree
+  // walk and make Bullet look about a fifth cheaper than the frame's own rays.
   struct Look {
     Vector3 origin, direction;
     float length;
   };
-  const std::vector<Look>& rays() {
-    if (rays_.empty()) {
-      world().frame(kFrame);
-      for (const Ref<GameObject>& s : shots_)
-        if (const GameObject* g = s.get())
-          rays_.push_back({g->transform().position(), g->transform().forward(),
-                           g->getComponent<BulletScript>()->raycastLength});
-      refill();
+  const std::vector<Look>& rays(size_t frame) {
+    if (frames_.empty()) {
+      frames_.resize(kRecordedFrames);
+      for (std::vector<Look>& rays : frames_) {
+        world().frame(kFrame);
+        for (const Ref<GameObject>& s : shots_)
+          if (const GameObject* g = s.get())
+            rays.push_back({g->transform().position(), g->transform().forward(),
+                            g->getComponent<BulletScript>()->raycastLength});
+        refill();
+      }
     }
-    return rays_;
+    return frames_[frame % frames_.size()];
   }
   int live() const {
     int n = 0;
@@ -127,7 +135,7 @@ class ShotField {
   GameObject* bullet_ = nullptr;
   GameObject* bomb_ = nullptr;
   std::vector<Ref<GameObject>> shots_;
-  std::vector<Look> rays_;
+  std::vector<std::vector<Look>> frames_;
   int next_ = 0;
   int64_t spawned_ = 0;
 };
@@ -150,31 +158,38 @@ void shotFrame(benchmark::State& state) {
   state.counters["live_after_frame"] = static_cast<double>(live) / static_cast<double>(state.iterations());
 }
 
-// The rays the shots cast in one frame, made directly on Bullet.
-void shotRaysBullet(benchmark::State& state) {
+// The rays of `frames`'s frames on Bullet, one frame an iteration.
+void raysOnBullet(benchmark::State& state, size_t frames) {
   ShotField& field = ShotField::get();
-  const auto& rays = field.rays();
-  int64_t hits = 0;
+  int64_t hits = 0, rays = 0;
+  size_t frame = 0;
   for (auto _ : state) {
-    for (const auto& r : rays) {
+    for (const auto& r : field.rays(frame++ % frames)) {
       const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * r.length);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
       field.bullet().rayTest(from, to, cb);
       hits += cb.hasHit();
+      ++rays;
       benchmark::DoNotOptimize(cb.m_hitPointWorld);
     }
   }
-  state.counters["rays"] = static_cast<double>(rays.size());
-  state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["rays"] = static_cast<double>(rays) / iterations;
+  state.counters["hits_per_frame"] = static_cast<double>(hits) / iterations;
 }
+
+// The rays the shots cast, frame after frame, made directly on Bullet.
+void shotRaysBullet(benchmark::State& state) { raysOnBullet(state, kRecordedFrames); }
+// One frame's rays made again and again: the yardstick of earlier runs.
+void shotRaysOneFrame(benchmark::State& state) { raysOnBullet(state, 1); }
 
 // The same rays through Physics::raycast: what the query itself adds.
 void shotRaysOurs(benchmark::State& state) {
   ShotField& field = ShotField::get();
-  const auto& rays = field.rays();
   int64_t hits = 0;
+  size_t frame = 0;
   for (auto _ : state) {
-    for (const auto& r : rays) {
+    for (const auto& r : field.rays(frame++)) {
       RaycastHit hit;
       hits += Physics::raycast(r.origin, r.direction, r.length, hit);
       benchmark::DoNotOptimize(hit);
@@ -218,18 +233,26 @@ void printSummary(std::FILE* out, const ResultCapture& r) {
   const auto frame = r.secondsPerIteration(kShotFrame);
   const auto rays = r.secondsPerIteration(kShotRaysBullet);
   const auto ours = r.secondsPerIteration(kShotRaysOurs);
+  const auto oneFrame = r.secondsPerIteration(kShotRaysOneFrame);
   const auto spawn = r.secondsPerIteration(kSpawnDestroy);
   std::fprintf(out, "\nweapons summary\n");
   if (frame && rays && *rays > 0) {
     const double ratio = *frame / *rays;
-    std::fprintf(
-        out,
-        "  frame of %d shots among %d boxes: %.3f ms; their rays on Bullet: %.3f ms; ratio %.2f (goal <= "
-        "%.1f, %s)\n",
-        kShots, kBoxes, *frame * 1e3, *rays * 1e3, ratio, kFrameGoal, verdict(ratio <= kFrameGoal));
-    if (ours)
+    std::fprintf(out,
+                 "  frame of %d shots among %d boxes: %.3f ms; their rays on Bullet, frame after frame: "
+                 "%.3f ms; ratio %.2f (goal <= %.1f, %s)\n",
+                 kShots, kBoxes, *frame * 1e3, *rays * 1e3, ratio, kFrameGoal, verdict(ratio <= kFrameGoal));
+    if (ours) {
       std::fprintf(out, "    of which the same rays through Physics::raycast: %.3f ms (%.2f of Bullet's)\n",
                    *ours * 1e3, *ours / *rays);
+      // What the frame would be with the query's own cost at 1.1 of Bullet's.
+      std::fprintf(out, "    with Physics::raycast at 1.1 of Bullet's the ratio would be %.2f\n",
+                   (*frame - (*ours - 1.1 * *rays)) / *rays);
+    }
+    if (oneFrame && *oneFrame > 0)
+      std::fprintf(out,
+                   "    one frame's rays made again and again on Bullet: %.3f ms (ratio %.2f against them)\n",
+                   *oneFrame * 1e3, *frame / *oneFrame);
   } else {
     std::fprintf(out, "  frame of %d shots: n/a\n", kShots);
   }
@@ -251,6 +274,7 @@ int main(int argc, char** argv) {
   program.registerCases = [] {
     benchmark::RegisterBenchmark(kShotFrame, shotFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kShotRaysBullet, shotRaysBullet)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kShotRaysOneFrame, shotRaysOneFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kShotRaysOurs, shotRaysOurs)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kSpawnDestroy, spawnDestroy)->Unit(benchmark::kMicrosecond);
   };

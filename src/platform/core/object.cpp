@@ -9,11 +9,6 @@ std::vector<uint32_t>& freeList() {
 size_t live = 0;
 }  // namespace
 
-std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-  static std::vector<Slot> table(1);  // slot 0 stays empty
-  return table;
-}
-
 ObjectId ObjectTable::add(Object* object) {
   auto& s = slots();
   auto& free = freeList();

@@ -39,8 +39,9 @@ class Object {
 class ObjectTable {
  public:
   static Object* resolve(ObjectId id) {
+    if (id.index == 0) return nullptr;  // unset: most handles a shot holds
     const auto& s = slots();
-    if (id.index == 0 || id.index >= s.size()) return nullptr;
+    if (id.index >= s.size()) return nullptr;
     const Slot& slot = s[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
   }
@@ -52,7 +53,11 @@ class ObjectTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
+  // Inline, so that resolving a handle is a few loads and no call.
+  static std::vector<Slot>& slots() {
+    static std::vector<Slot> table(1);  // slot 0 stays empty
+    return table;
+  }
   static ObjectId add(Object* object);
   static void remove(ObjectId id);
 };

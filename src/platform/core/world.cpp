@@ -75,9 +75,15 @@ void World::sendTrigger(GameObject& object, Callback cb, Collider& other) {
 
 GameObject& World::createObject(std::string name, Transform* parent) {
   if (parent && parent->gameObject().isTemplate()) return createTemplate(std::move(name), parent);
+  GameObject& g = addObject(std::move(name));
+  if (parent) g.transform().setParent(parent, false);
+  return g;
+}
+
+GameObject& World::addObject(std::string name) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& g = *objects_.back();
-  if (parent) g.transform().setParent(parent, false);
+  g.slot_ = objects_.size() - 1;
   return g;
 }
 
@@ -99,8 +105,7 @@ GameObject* World::findTemplate(std::string_view name) const {
 GameObject& World::cloneTree(const GameObject& source, Transform* parent,
                              std::vector<std::pair<ObjectId, Object*>>& map,
                              std::vector<Component*>& cloned) {
-  objects_.push_back(std::make_unique<GameObject>(*this, source.name()));
-  GameObject& copy = *objects_.back();
+  GameObject& copy = addObject(source.name());
   map.emplace_back(source.id(), &copy);
   copy.tag_ = source.tag_;
   copy.layer_ = source.layer_;
@@ -218,14 +223,14 @@ void World::dontDestroyOnLoad(GameObject& object) {
 
 GameObject* World::findWithTag(std::string_view tag) const {
   for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    if (o && o->alive() && o->activeInHierarchy() && o->tag() == tag) return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    if (o && o->alive() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
   return out;
 }
 
@@ -235,7 +240,7 @@ GameObject* World::find(std::string_view nameOrPath) const {
     return g && g->activeInHierarchy() ? g : nullptr;
   }
   for (const auto& o : objects_)
-    if (o->alive() && o->activeInHierarchy() && o->name() == nameOrPath) return o.get();
+    if (o && o->alive() && o->activeInHierarchy() && o->name() == nameOrPath) return o.get();
   return nullptr;
 }
 
@@ -244,7 +249,7 @@ GameObject* World::findByPath(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view head = path.substr(0, slash);
   for (const auto& o : objects_) {
-    if (!o->alive() || o->transform().parent() || o->name() != head) continue;
+    if (!o || !o->alive() || o->transform().parent() || o->name() != head) continue;
     if (slash == std::string_view::npos) return o.get();
     if (Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
   }
@@ -254,7 +259,7 @@ GameObject* World::findByPath(std::string_view path) const {
 std::vector<GameObject*> World::roots() const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_)
-    if (o->alive() && !o->transform().parent()) out.push_back(o.get());
+    if (o && o->alive() && !o->transform().parent()) out.push_back(o.get());
   return out;
 }
 
@@ -632,14 +637,53 @@ void World::sweep() {
         std::erase(p->children_, o);
       }
     }
+    for (GameObject* o : objs) {
+      if (o->template_) {
+        freeingTemplates_ = true;
+      } else {
+        freeingSlots_.push_back(o->slot_);
+      }
+    }
     // Objects destroyed by this round's callbacks are queued but have not had
     // theirs yet: free objects only once a round destroyed nothing more.
     if (!destroyedObjects_.empty() || !destroyedComponents_.empty()) continue;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
-    std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
+    freeDestroyed();
   }
   sweepComponents_.clear();
   sweepObjects_.clear();
+}
+
+void World::freeDestroyed() {
+  // In creation order, then the templates, as a walk over the lists would.
+  const size_t freed = freeingSlots_.size();
+  if (freed * 4 >= objects_.size() - objectHoles_) {
+    // Many of them (a scene unloaded, a burst of one-shots): one walk over
+    // the list costs no more per object than the holes would.
+    auto gone = [](const std::unique_ptr<GameObject>& o) { return !o || o->destroyQueued_; };
+    const auto first = std::find_if(objects_.begin(), objects_.end(), gone);
+    const auto from = static_cast<size_t>(first - objects_.begin());
+    objects_.erase(std::remove_if(first, objects_.end(), gone), objects_.end());
+    for (size_t i = from; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    objectHoles_ = 0;
+  } else {
+    // By slot, which the order of destruction mostly is already.
+    if (!std::is_sorted(freeingSlots_.begin(), freeingSlots_.end()))
+      std::sort(freeingSlots_.begin(), freeingSlots_.end());
+    for (size_t slot : freeingSlots_) objects_[slot].reset();
+    objectHoles_ += freed;
+    if (objectHoles_ >= 64 && objectHoles_ * 2 > objects_.size()) {
+      // Only the objects after the first hole move.
+      const auto first = std::find(objects_.begin(), objects_.end(), nullptr);
+      const auto from = static_cast<size_t>(first - objects_.begin());
+      objects_.erase(std::remove(first, objects_.end(), nullptr), objects_.end());
+      for (size_t i = from; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+      objectHoles_ = 0;
+    }
+  }
+  freeingSlots_.clear();
+  if (freeingTemplates_)
+    std::erase_if(templates_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
+  freeingTemplates_ = false;
 }
 
 void World::clear(bool keepPersistent) {
@@ -650,7 +694,7 @@ void World::clear(bool keepPersistent) {
     return root->persistent_;
   };
   for (auto& o : objects_)
-    if (o->alive() && !keep(*o)) markDestroyed(*o);
+    if (o && o->alive() && !keep(*o)) markDestroyed(*o);
   for (auto& t : templates_)
     if (t->alive() && !keep(*t)) markDestroyed(*t);
   if (!keepPersistent) {

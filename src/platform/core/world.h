@@ -54,7 +54,7 @@ class World {
   template <class T>
   T* findObjectOfType() const {
     for (const auto& o : objects_)
-      if (o->alive() && o->activeInHierarchy())
+      if (o && o->alive() && o->activeInHierarchy())
         if (T* t = o->template getComponent<T>(); t && t->enabled()) return t;
     return nullptr;
   }
@@ -62,7 +62,7 @@ class World {
   std::vector<T*> findObjectsOfType() const {
     std::vector<T*> out;
     for (const auto& o : objects_)
-      if (o->alive() && o->activeInHierarchy())
+      if (o && o->alive() && o->activeInHierarchy())
         for (const auto& c : o->components())
           if (c->alive())
             if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
@@ -75,7 +75,7 @@ class World {
   void forEachActiveObject(Fn&& fn) const {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i)
-      if (const auto& o = objects_[i]; o->alive() && o->activeInHierarchy()) fn(*o);
+      if (const auto& o = objects_[i]; o && o->alive() && o->activeInHierarchy()) fn(*o);
   }
   // Active objects only.
   GameObject* findWithTag(std::string_view tag) const;
@@ -85,7 +85,7 @@ class World {
   // Any object (active or not, not templates) by path from a root.
   GameObject* findByPath(std::string_view path) const;
   std::vector<GameObject*> roots() const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.size() - objectHoles_; }
 
   // Groups creation: components made inside run their creation callbacks
   // when the outermost batch ends, so references among them are set first.
@@ -213,7 +213,16 @@ class World {
                         std::vector<std::pair<ObjectId, Object*>>& map, std::vector<Component*>& cloned);
   void callVoid(Component& c, Callback cb);
 
+  // In creation order. A freed object leaves a hole (null) where it was, so
+  // that freeing a few costs what they are, not a walk over every object;
+  // the holes are closed up once they are half the list. GameObject::slot_
+  // is the index here.
   std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t objectHoles_ = 0;
+  std::vector<size_t> freeingSlots_;  // of the sweep under way
+  bool freeingTemplates_ = false;
+  GameObject& addObject(std::string name);
+  void freeDestroyed();
   std::vector<std::unique_ptr<GameObject>> templates_;
   std::vector<Group> groups_[kGroupKinds];
   std::vector<int> groupIndex_[kGroupKinds];  // by TypeInfo::id, -1 for none

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/math/mathf.h"
 #include "recorder.h"
 #include "support/world_fixture.h"
@@ -117,6 +121,92 @@ TEST_F(ObjectsTest, AWalkOverActiveObjectsMayCreateObjects) {
   ASSERT_EQ(seen.size(), 40u) << "objects made during the walk are not visited";
   EXPECT_EQ(seen.back(), "Shot39");
   EXPECT_EQ(world.objectCount(), 80u);
+}
+
+// Its destructor notes its object's name: the order in which objects are freed.
+struct FreeNote : Component {
+  KESTREL_COMPONENT(FreeNote)
+  std::vector<std::string>* freed = nullptr;
+  std::string name;
+  ~FreeNote() override {
+    if (freed) freed->push_back(name);
+  }
+};
+
+TEST_F(ObjectsTest, FreedObjectsLeaveTheOthersInCreationOrder) {
+  // Freed objects leave holes in the world's list that are closed up later:
+  // walks, searches and counts must not see them, order must hold across
+  // both, and objects are freed in creation order whatever the order of
+  // their destruction.
+  std::vector<std::string> freed;
+  std::vector<GameObject*> all;
+  auto make = [&](const std::string& name) {
+    GameObject& g = world.createObject(name);
+    FreeNote& n = g.addComponent<FreeNote>();
+    n.freed = &freed;
+    n.name = name;
+    all.push_back(&g);
+  };
+  for (int i = 0; i < 200; ++i) make("o" + std::to_string(i));
+  std::vector<std::string> expected;
+  for (GameObject* g : all) expected.push_back(g->name());
+
+  struct Round {
+    const char* what;
+    int count, every;  // destroys up to `count` of the objects left, every `every`-th of them
+    int made;          // made after the round's frame
+  };
+  // A few at a time leave holes, closed up once they are half the list; many
+  // at once are dropped in one walk.
+  const Round rounds[] = {
+      {"a few holes", 40, 5, 0},
+      {"more holes", 39, 4, 0},
+      {"holes closed up", 30, 4, 2},
+      {"a few after closing up", 5, 10, 0},
+      {"many at once", 60, 1, 3},
+      {"a few after one walk", 3, 7, 0},
+      {"every one left, then new ones", 1000, 1, 2},
+  };
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.what);
+    std::vector<GameObject*> left;
+    for (GameObject* g : all)
+      if (g) left.push_back(g);
+    std::vector<std::string> gone;
+    for (size_t i = 0; i < left.size() && static_cast<int>(gone.size()) < r.count; i += r.every)
+      gone.push_back(left[i]->name());
+    // Destroyed last first: freed first first.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (*it && std::count(gone.begin(), gone.end(), (*it)->name()) > 0) {
+        world.destroy(**it);
+        *it = nullptr;
+      }
+    }
+    std::erase_if(expected,
+                  [&](const std::string& n) { return std::count(gone.begin(), gone.end(), n) > 0; });
+    freed.clear();
+    step();
+    EXPECT_EQ(freed, gone) << "freed in creation order";
+    for (int i = 0; i < r.made; ++i) {
+      make("new" + std::to_string(all.size()));
+      expected.push_back(all.back()->name());
+    }
+    std::vector<std::string> walk;
+    world.forEachActiveObject([&](GameObject& g) { walk.push_back(g.name()); });
+    EXPECT_EQ(walk, expected);
+    EXPECT_EQ(world.objectCount(), expected.size());
+    EXPECT_EQ(world.roots().size(), expected.size());
+    EXPECT_EQ(world.findObjectsOfType<FreeNote>().size(), expected.size());
+    ASSERT_FALSE(gone.empty());
+    EXPECT_EQ(world.find(gone.front()), nullptr);
+    EXPECT_EQ(world.findByPath(gone.back()), nullptr);
+    EXPECT_NE(world.find(expected.back()), nullptr);
+    EXPECT_NE(world.find(expected.front()), nullptr);
+  }
+  freed.clear();
+  world.clear(false);
+  EXPECT_EQ(freed, expected);
+  EXPECT_EQ(world.objectCount(), 0u);
 }
 
 TEST_F(ObjectsTest, WorldPoseFollowsParents) {
