@@ -18,6 +18,7 @@ class SoundManager;
 
 class EnemyBullet : public Component {
   KESTREL_COMPONENT(EnemyBullet)
+  static constexpr bool kReadsTransformEachUpdate = true;  // fetched ahead in the update loop
  public:
   static constexpr float kSpeed = 200;       // units a second
   static constexpr float kLifetime = 3;      // seconds

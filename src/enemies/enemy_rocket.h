@@ -20,6 +20,7 @@ class SoundManager;
 
 class EnemyRocket : public Component {
   KESTREL_COMPONENT(EnemyRocket)
+  static constexpr bool kReadsTransformEachUpdate = true;  // fetched ahead in the update loop
  public:
   static constexpr float kBaseSpeed = 55;  // units a second, before the offset
   static constexpr float kLifetime = 8;    // seconds until DestroyMissile

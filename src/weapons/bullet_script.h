@@ -12,6 +12,7 @@ namespace kestrel {
 
 class BulletScript : public Component {
   KESTREL_COMPONENT(BulletScript)
+  static constexpr bool kReadsTransformEachUpdate = true;  // fetched ahead in the update loop
  public:
   static constexpr float kLifetime = 3.5f;  // seconds
   static constexpr float kDamage = 5;

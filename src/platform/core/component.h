@@ -100,18 +100,28 @@ void prefetchLines(const T* p) {
   for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
 }
 
+// A class whose every update reads its object's transform (a shot in
+// flight) says so with `static constexpr bool kReadsTransformEachUpdate =
+// true;`. For the others fetching the transform ahead is wasted work.
+template <class T>
+concept ReadsTransformEachUpdate = requires {
+  requires T::kReadsTransformEachUpdate;
+};
+
 template <class T>
 void groupCall(std::span<Component* const> group, Callback cb) {
   // Members are separate heap objects, so each call would begin with cache
-  // misses on the component and on its transform. The component a few calls
-  // ahead is fetched first; nearer, once it is in, its owner's transform.
+  // misses on the component (and, for a class that reads it, on its
+  // transform). The component a few calls ahead is fetched first; nearer,
+  // once it is in, its owner's transform.
   constexpr size_t kComponentAhead = 6, kOwnerAhead = 3;
   // One loop per callback so that each call is direct and can be inlined.
   auto run = [&](auto method, const char* name) {
     const size_t n = group.size();
     for (size_t i = 0; i < n; ++i) {
       if (i + kComponentAhead < n) prefetchLines(static_cast<const T*>(group[i + kComponentAhead]));
-      if (i + kOwnerAhead < n) prefetchOwner(group[i + kOwnerAhead]);
+      if constexpr (ReadsTransformEachUpdate<T>)
+        if (i + kOwnerAhead < n) prefetchOwner(group[i + kOwnerAhead]);
       Component* c = group[i];
       if (!c->isActiveAndEnabled()) continue;
       try {
