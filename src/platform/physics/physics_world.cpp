@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/physics/broadphase.h"
 #include "platform/physics/physics_state.h"
 
 namespace kestrel {
@@ -45,7 +46,7 @@ struct PairFilter : btOverlapFilterCallback {
 PhysicsState::PhysicsState(World& w) : world(w) {
   config = new btDefaultCollisionConfiguration();
   dispatcher = new btCollisionDispatcher(config);
-  broadphase = new btDbvtBroadphase();
+  broadphase = new Broadphase();
   solver = new btSequentialImpulseConstraintSolver();
   dynamics = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config);
   dynamics->setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
