@@ -79,6 +79,32 @@ struct RayPast : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* skip_;
 };
 
+// A box's solid holds p (its boundary counts).
+bool holds(const btCollisionObject& o, const btVector3& p) {
+  const btVector3 local = o.getWorldTransform().invXform(p);
+  const btVector3 half = static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+  return std::fabs(local.x()) <= half.x() && std::fabs(local.y()) <= half.y() &&
+         std::fabs(local.z()) <= half.z();
+}
+
+// A shot's look-ahead: the nearest collider of any group, the other shots'
+// boxes among them, passing those the ray starts in (its own box) as the
+// game's rays do. Counts the leaves it is offered and the hits it is given.
+struct ShotRay : btCollisionWorld::ClosestRayResultCallback {
+  ShotRay(const btVector3& from, const btVector3& to, BareCounts& c)
+      : ClosestRayResultCallback(from, to), counts(c) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    ++counts.candidates;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    ++counts.contacts;
+    if (holds(*r.m_collisionObject, m_rayFromWorld)) return m_closestHitFraction;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  BareCounts& counts;
+};
+
 }  // namespace
 
 struct BareField::State {
@@ -106,6 +132,7 @@ struct BareField::State {
   Vector3 aim = kHeliAt + kAimOffset;
   double damage = 0;
   float physicsLag = 0;
+  BareCounts counts;
 
   void place(btCollisionObject& o, btCollisionShape& shape, Vector3 at, Quaternion q, int group, int mask) {
     o.setCollisionShape(&shape);
@@ -155,6 +182,7 @@ BareField::~BareField() {
 void BareField::frame() { s_->frame(kFrame); }
 int BareField::liveShots() const { return static_cast<int>(s_->shots.size()); }
 double BareField::playerDamage() const { return s_->damage; }
+const BareCounts& BareField::counts() const { return s_->counts; }
 
 void BareField::State::frame(float dt) {
   physicsLag += dt;
@@ -289,11 +317,19 @@ void BareField::State::moveShots(float dt) {
       world.updateSingleAabb(s.box);
       const float length = 3 * distance(s.position, s.previous);
       const btVector3 from = bt(s.position), to = bt(s.position + forward * length);
-      btCollisionWorld::ClosestRayResultCallback ray(from, to);
-      ray.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kShots;
+      ShotRay ray(from, to, counts);
       world.rayTest(from, to, ray);
+      ++counts.rays;
       if (ray.hasHit()) {
-        if (ray.m_collisionObject == &player) damage += s.damage;
+        const btCollisionObject* hit = ray.m_collisionObject;
+        if (hit == &player) {
+          damage += s.damage;
+          ++counts.playerHits;
+        } else if (hit->getBroadphaseHandle()->m_collisionFilterGroup == kShots) {
+          ++counts.shotHits;
+        } else {
+          ++counts.otherHits;
+        }
         gone = true;
       }
       s.previous = s.position;
@@ -361,7 +397,8 @@ void BareField::State::fly(Unit& u, float dt) {
     u.waypoint = kHeliAt;
     u.toggling = false;
   }
-  u.box.setWorldTransform(btTransform(bt(u.rotation), bt(at)));
+  // The box's centre, 2 up in the unit's frame, scaled with it.
+  u.box.setWorldTransform(btTransform(bt(u.rotation), bt(at + u.rotation * Vector3(0, 2 * 0.7f, 0))));
   world.updateSingleAabb(&u.box);
 }
 

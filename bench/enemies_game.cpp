@@ -94,6 +94,52 @@ MapCanvasController& radar(World& w, GameObject& playPanel) {
 
 }  // namespace
 
+// Reads the shots after every update of the frame, before the spent ones go:
+// a shot still moving cast its ray and met nothing; one that stopped cast its
+// ray and ended on the collider in its hit. Shots destroyed this frame are no
+// longer found, but stay in memory until the frame's end: they are read
+// through the list of the frame before (a handle that no longer resolves).
+struct ShotCensus : Component {
+  KESTREL_COMPONENT(ShotCensus)
+  GameField* field = nullptr;
+  std::vector<std::pair<Ref<EnemyBullet>, EnemyBullet*>> bullets;
+  std::vector<std::pair<Ref<EnemyRocket>, EnemyRocket*>> rockets;
+  static void describe(TypeBuilder<ShotCensus>&) {}
+
+  template <class Shot>
+  void take(GameCounts& c, std::vector<std::pair<Ref<Shot>, Shot*>>& seen) {
+    const int projectile = Layers::nameToLayer("Projectile");
+    for (const auto& [ref, shot] : seen) {
+      if (ref.get()) continue;  // still here: read below
+      if (shot->isMoving) {
+        ++c.rays;  // its time was up
+        continue;
+      }
+      const GameObject* struck = shot->hit.gameObject();
+      if (!struck) continue;  // not started yet
+      ++c.rays;
+      if (struck->compareTag("Player") || struck->compareTag("PlayerPart"))
+        ++c.playerHits;
+      else if (struck->layer() == projectile)
+        ++c.shotHits;
+      else
+        ++c.otherHits;
+    }
+    seen.clear();
+    for (Shot* shot : world().findObjectsOfType<Shot>()) {
+      if (shot->isMoving) ++c.rays;
+      seen.emplace_back(shot, shot);
+    }
+  }
+  void LateUpdate() {
+    if (!field) return;
+    GameCounts& c = field->counts_;
+    take(c, bullets);
+    take(c, rockets);
+    ++c.frames;
+  }
+};
+
 GameField::GameField() : world_(std::make_unique<World>()) {
   PreferenceStore::setCurrent(&prefs_);
   MainMenuManager::resetHandOff();
@@ -210,8 +256,22 @@ GameField::GameField() : world_(std::make_unique<World>()) {
       }
     }
   }
+  census_ = &object(w, "ShotCensus").addComponent<ShotCensus>();
   // Into the steady state: every unit in play, volleys and shots under way.
   for (int i = 0; i < 300; ++i) w.frame(kFrame);
+}
+
+GameCounts GameField::countFrames(int n) {
+  world_->makeCurrent();
+  census_->field = this;
+  world_->frame(kFrame);  // the census's list of shots
+  counts_ = {};
+  for (int i = 0; i < n; ++i) world_->frame(kFrame);
+  census_->field = nullptr;
+  // Its lists would not be kept up to date while it sleeps.
+  census_->bullets.clear();
+  census_->rockets.clear();
+  return counts_;
 }
 
 GameField::~GameField() {

@@ -19,6 +19,15 @@ class GameManager;
 
 namespace kestrel::bench {
 
+struct ShotCensus;
+
+// What the shots' look-ahead rays did over some frames (see countFrames).
+struct GameCounts {
+  long frames = 0;
+  long rays = 0;                                     // cast by the shots
+  long playerHits = 0, shotHits = 0, otherHits = 0;  // what each nearest hit was
+};
+
 class GameField {
  public:
   GameField();
@@ -31,12 +40,19 @@ class GameField {
   double playerDamage() const { return damage_; }
   // The rectangles the play panel's HUD shows now (screen pixels).
   std::vector<Rect> hudRects() const;
+  // Runs `n` frames, reading after each frame's updates which shots flew
+  // (each cast its ray) and what those that stopped hit. Kept apart from the
+  // timed frames: the reading walks every object.
+  GameCounts countFrames(int n);
 
  private:
   PreferenceStore prefs_;  // in memory
   std::unique_ptr<World> world_;
   GameManager* gm_ = nullptr;
   double damage_ = 0;
+  GameCounts counts_;
+  ShotCensus* census_ = nullptr;  // reads the shots while counting
+  friend struct ShotCensus;
 };
 
 }  // namespace kestrel::bench

@@ -47,6 +47,13 @@ void gameFrame(benchmark::State& state) {
   if (!field) field = std::make_unique<GameField>();
   field->world().makeCurrent();
   runFrames(state, *field);
+  // Ray counters over frames of their own, after the timed ones.
+  const GameCounts c = field->countFrames(120);
+  const double n = static_cast<double>(c.frames);
+  state.counters["rays_per_frame"] = static_cast<double>(c.rays) / n;
+  state.counters["player_hits_per_frame"] = static_cast<double>(c.playerHits) / n;
+  state.counters["shot_hits_per_frame"] = static_cast<double>(c.shotHits) / n;
+  state.counters["other_hits_per_frame"] = static_cast<double>(c.otherHits) / n;
 }
 
 void bareFrame(benchmark::State& state) {
@@ -57,7 +64,19 @@ void bareFrame(benchmark::State& state) {
     if (!game) game = std::make_unique<GameField>();
     field = std::make_unique<BareField>(game->hudRects());
   }
+  const BareCounts before = field->counts();
   runFrames(state, *field);
+  const BareCounts& after = field->counts();
+  const double n = static_cast<double>(state.iterations());
+  auto perFrame = [&](const char* name, long BareCounts::*c) {
+    state.counters[name] = static_cast<double>(after.*c - before.*c) / n;
+  };
+  perFrame("rays_per_frame", &BareCounts::rays);
+  perFrame("ray_candidates_per_frame", &BareCounts::candidates);
+  perFrame("ray_contacts_per_frame", &BareCounts::contacts);
+  perFrame("player_hits_per_frame", &BareCounts::playerHits);
+  perFrame("shot_hits_per_frame", &BareCounts::shotHits);
+  perFrame("other_hits_per_frame", &BareCounts::otherHits);
 }
 
 void printSummary(std::FILE* out, const ResultCapture& r) {
