@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,8 +26,8 @@ struct Result {
 
 // Runs kestrel with `args` and the environment changed by `env` (an empty
 // value removes the variable); standard error is collected through a file.
-inline Result runKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
-                         const char* standardOutput = "/dev/null") {
+inline Result spawnKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env,
+                           const char* standardOutput) {
   test::TempDir out("kestrel-app-out");
   env.emplace("SDL_VIDEODRIVER", "offscreen");
   env.emplace("ALSOFT_DRIVERS", "null");
@@ -60,6 +61,25 @@ inline Result runKestrel(const std::vector<std::string>& args, std::map<std::str
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   r.err = test::readFile(errPath).value_or("");
   return r;
+}
+
+// As spawnKestrel. In the sanitizer tree the leak checker's own tracer has
+// been seen to crash while it stops a window run's threads at exit ("Tracer
+// caught signal 11", then "LeakSanitizer has encountered a fatal error"),
+// in some builds every time: a fault of the checker, not a leak, which it
+// reports with other words. Such a run is made once more without the leak
+// check, and the first run's report is kept in front of the second's.
+inline Result runKestrel(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                         const char* standardOutput = "/dev/null") {
+  Result r = spawnKestrel(args, env, standardOutput);
+  if (r.exitCode == 0 || r.err.find("LeakSanitizer has encountered a fatal error") == std::string::npos)
+    return r;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string options = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] : std::string(asan ? asan : "");
+  env["ASAN_OPTIONS"] = options + ":detect_leaks=0";
+  Result again = spawnKestrel(args, env, standardOutput);
+  again.err = r.err + "\n(run again without the leak check)\n" + again.err;
+  return again;
 }
 
 // Whether this machine gives kestrel a window with a GL context (asked once).
