@@ -88,18 +88,19 @@ bool holds(const btCollisionObject& o, const btVector3& p) {
 }
 
 // A shot's look-ahead: the nearest collider of any group, the other shots'
-// boxes among them, passing those the ray starts in (its own box) as the
-// game's rays do. Counts the leaves it is offered and the hits it is given.
+// boxes among them, passing those the ray starts in (its own box) before the
+// exact test, as the game's rays do. Counts the leaves it is offered and the
+// hits it is given.
 struct ShotRay : btCollisionWorld::ClosestRayResultCallback {
   ShotRay(const btVector3& from, const btVector3& to, BareCounts& c)
       : ClosestRayResultCallback(from, to), counts(c) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     ++counts.candidates;
-    return ClosestRayResultCallback::needsCollision(proxy);
+    return ClosestRayResultCallback::needsCollision(proxy) &&
+           !holds(*static_cast<const btCollisionObject*>(proxy->m_clientObject), m_rayFromWorld);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ++counts.contacts;
-    if (holds(*r.m_collisionObject, m_rayFromWorld)) return m_closestHitFraction;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   BareCounts& counts;

@@ -84,10 +84,13 @@ struct LeafRay : btDbvt::ICollide {
     if (cb.m_closestHitFraction == 0) return;
     auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kTagCollider &&
-        static_cast<const ColliderEntry*>(o->getUserPointer())->gridSlot >= 0)
+    if (o->getUserIndex() == kTagCollider) {
+      const auto& e = *static_cast<const ColliderEntry*>(o->getUserPointer());
+      // A shot's own box holds the start of its ray: its hit would be thrown away.
+      if (e.gridSlot >= 0 || !cb.filter.admits(e) || detail::solidContains(e, cb.origin)) return;
+    } else if (!cb.needsCollision(proxy)) {
       return;
-    if (!cb.needsCollision(proxy)) return;
+    }
     btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb);
   }
   RayCallback& cb;
@@ -106,9 +109,10 @@ struct GridRay {
     return btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda);
   }
   bool admits(uint32_t layerBit, bool trigger) const { return cb.filter.admits(layerBit, trigger); }
-  void visit(ColliderEntry& e, uint32_t stamp) {
-    if (e.gridStamp == stamp || cb.m_closestHitFraction == 0) return;  // admitted by the grid
-    e.gridStamp = stamp;
+  void visit(ColliderEntry& e) {
+    // Admitted by the grid. A hit on a collider the ray starts in is thrown
+    // away, so Bullet's exact test is not asked.
+    if (cb.m_closestHitFraction == 0 || detail::solidContains(e, cb.origin)) return;
     btCollisionWorld::rayTestSingle(from, to, e.own, e.own->getCollisionShape(), e.own->getWorldTransform(),
                                     cb);
   }
@@ -197,11 +201,7 @@ struct GridOverlap {
   bool touches(Vector3 min, Vector3 max) const {
     return Intersect(btDbvtVolume::FromMM(detail::toBt(min), detail::toBt(max)), bounds);
   }
-  void visit(ColliderEntry& e, uint32_t stamp) {
-    if (e.gridStamp == stamp) return;
-    e.gridStamp = stamp;
-    cb.take(e);
-  }
+  void visit(ColliderEntry& e) { cb.take(e); }
   OverlapCallback& cb;
   const btDbvtVolume& bounds;
 };

@@ -76,8 +76,7 @@ struct alignas(64) ColliderEntry {
   // Statics and a body's triggers have a collision object of their own; a
   // body's solid parts live in the body's compound shape instead.
   btCollisionObject* own = nullptr;
-  uint32_t gridStamp = 0;  // the last grid query that reached it (it reads `own` next)
-  int part = -1;           // index in the body's compound, for a solid part
+  int part = -1;  // index in the body's compound, for a solid part
   // Pose of the shape relative to the body's object (world units), for parts.
   Vector3 localPosition;
   Quaternion localRotation;

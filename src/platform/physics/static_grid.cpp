@@ -7,11 +7,6 @@
 
 namespace kestrel::detail {
 
-int32_t StaticGrid::cellOf(float v) {
-  const float c = std::floor(v * (1 / kCell));
-  return static_cast<int32_t>(std::clamp(c, -1e9f, 1e9f));
-}
-
 bool StaticGrid::holds(const ColliderEntry& e) const { return e.gridSlot >= 0; }
 
 void StaticGrid::reserve(Vector3 min, Vector3 max) {
@@ -67,11 +62,12 @@ void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach,
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    stamps_.push_back(0);
   }
   Slot& s = slots_[index];
   s = Slot{};
   s.entry = &e;
-  e.gridStamp = 0;
+  stamps_[index] = 0;
   s.trigger = e.trigger;
   s.layerBit = e.layerBit;
   s.min = min;
@@ -94,8 +90,7 @@ void StaticGrid::insert(ColliderEntry& e, Vector3 min, Vector3 max, float reach,
 }
 
 void StaticGrid::resetStamps() {
-  for (Slot& s : slots_)
-    if (s.entry) s.entry->gridStamp = 0;
+  std::fill(stamps_.begin(), stamps_.end(), 0);
   stamp_ = 1;
 }
 

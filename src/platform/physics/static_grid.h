@@ -7,6 +7,7 @@
 //
 // Only the bounds live here: the exact test stays Bullet's.
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -52,7 +53,6 @@ class StaticGrid {
   // What the query filter needs rides along, so that it reads no entry.
   struct Item {
     Vector3 min, max;
-    ColliderEntry* entry;
     uint32_t slot : 31;
     uint32_t trigger : 1;
     uint32_t layerBit;
@@ -67,9 +67,12 @@ class StaticGrid {
   };
   Item itemOf(uint32_t index) const {
     const Slot& s = slots_[index];
-    return Item{s.min, s.max, s.entry, index, s.trigger, s.layerBit};
+    return Item{s.min, s.max, index, s.trigger, s.layerBit};
   }
-  static int32_t cellOf(float v);
+  static int32_t cellOf(float v) {
+    const float c = std::floor(v * (1 / kCell));
+    return static_cast<int32_t>(c < -1e9f ? -1e9f : (c > 1e9f ? 1e9f : c));
+  }
   std::vector<Item>& cell(int32_t x, int32_t z) {
     return cells_[static_cast<size_t>(z - z0_) * static_cast<size_t>(side_x_) + static_cast<size_t>(x - x0_)];
   }
@@ -82,6 +85,7 @@ class StaticGrid {
   std::vector<std::vector<Item>> cells_;
   int32_t x0_ = 0, z0_ = 0, side_x_ = 0, side_z_ = 0;
   std::vector<Slot> slots_;
+  std::vector<uint32_t> stamps_;  // by slot: the last query that visited it
   std::vector<uint32_t> free_;
   std::vector<uint32_t> large_;
   uint32_t stamp_ = 0;
@@ -96,8 +100,12 @@ void StaticGrid::raycast(Vector3 from, Vector3 to, Visitor& visitor) {
   if (++stamp_ == 0) resetStamps();
   const uint32_t stamp = stamp_;
   auto test = [&](const Item& item) {
-    if (visitor.admits(item.layerBit, item.trigger) && visitor.crosses(item.min, item.max))
-      visitor.visit(*item.entry, stamp);  // which skips one seen in an earlier cell
+    // One listed in several cells is visited in the first.
+    if (visitor.admits(item.layerBit, item.trigger) && visitor.crosses(item.min, item.max) &&
+        stamps_[item.slot] != stamp) {
+      stamps_[item.slot] = stamp;
+      visitor.visit(*slots_[item.slot].entry);
+    }
   };
   for (uint32_t slot : large_) test(itemOf(slot));
   auto inv = [](float v) { return 1.0f / (v == 0 ? 1e-30f : v); };
@@ -163,8 +171,11 @@ void StaticGrid::overlap(Vector3 min, Vector3 max, Visitor& visitor) {
   if (++stamp_ == 0) resetStamps();
   const uint32_t stamp = stamp_;
   auto test = [&](const Item& item) {
-    if (visitor.admits(item.layerBit, item.trigger) && visitor.touches(item.min, item.max))
-      visitor.visit(*item.entry, stamp);  // which skips one seen in an earlier cell
+    if (visitor.admits(item.layerBit, item.trigger) && visitor.touches(item.min, item.max) &&
+        stamps_[item.slot] != stamp) {
+      stamps_[item.slot] = stamp;
+      visitor.visit(*slots_[item.slot].entry);
+    }
   };
   for (uint32_t slot : large_) test(itemOf(slot));
   if (cells_.empty()) return;
