@@ -13,6 +13,7 @@
 
 #include "physics_fixture.h"
 #include "platform/core/layers.h"
+#include "platform/math/random.h"
 #include "platform/physics/physics_state.h"
 #include "platform/physics/physics_world.h"
 
@@ -194,6 +195,97 @@ TEST_F(StaticGridTest, RaysAgreeWithAPlainSearchAfterEachChange) {
     physicsSteps(3);
     expectAgreement("settled again");
   }
+  EXPECT_EQ(log.errors(), 0);
+}
+
+// Shots' trigger boxes moved every frame (most by a short step, some far,
+// some turned off, destroyed or new), bodies, one of them wide, and settled
+// scenery: every ray gives the answer of Bullet's own walk over its whole
+// tree, the rays that start inside a shot's box included.
+TEST_F(PhysicsTest, RaysAmongMovingShotsAgreeWithBulletsWalk) {
+  Random random(99);
+  std::vector<BoxCollider*> scenery, shots;
+  for (int i = 0; i < 40; ++i)
+    scenery.push_back(
+        &box("rock" + std::to_string(i),
+             {random.range(-60.0f, 60.0f), random.range(0.0f, 10.0f), random.range(-60.0f, 60.0f)},
+             {random.range(1.0f, 8.0f), random.range(1.0f, 8.0f), random.range(1.0f, 8.0f)}));
+  for (int i = 0; i < 3; ++i) {
+    GameObject& tank = world.createObject("tank" + std::to_string(i));
+    tank.transform().setPosition({static_cast<float>(i) * 20 - 20, 2, 10});
+    body(tank).setKinematic(true);
+    box("hull" + std::to_string(i), tank.transform().position(), {4, 2, 6}, &tank.transform());
+    box("sensor" + std::to_string(i), tank.transform().position(), {8, 4, 8}, &tank.transform())
+        .setTrigger(true);
+  }
+  GameObject& carrier = world.createObject("carrier");
+  carrier.transform().setPosition({0, 5, -40});
+  body(carrier).setKinematic(true);
+  box("deck", carrier.transform().position(), {140, 4, 20}, &carrier.transform());
+  auto addShot = [&] {
+    BoxCollider& c =
+        box("shot", {random.range(-50.0f, 50.0f), random.range(1.0f, 20.0f), random.range(-50.0f, 50.0f)},
+            {0.2f, 0.2f, random.range(0.5f, 2.0f)});
+    c.setTrigger(true);
+    if (random.range(0.0f, 1.0f) < 0.3f) c.gameObject().setLayer(Layers::nameToLayer("enemy"));
+    shots.push_back(&c);
+  };
+  for (int i = 0; i < 150; ++i) addShot();
+  physicsSteps(3);  // the scenery settles
+
+  const uint32_t masks[] = {Physics::kAll, ~Layers::mask({"enemy"})};
+  int hits = 0, rays = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (BoxCollider* shot : shots) {
+      Transform& t = shot->gameObject().transform();
+      const float roll = random.range(0.0f, 1.0f);
+      if (roll < 0.05f)  // far away
+        t.setPosition(
+            {random.range(-300.0f, 300.0f), random.range(1.0f, 50.0f), random.range(-300.0f, 300.0f)});
+      else
+        t.setPosition(t.position() + Vector3(random.range(-4.0f, 4.0f), random.range(-1.0f, 1.0f),
+                                             random.range(-4.0f, 4.0f)));
+      t.setEulerAngles({0, random.range(0.0f, 360.0f), 0});
+    }
+    carrier.transform().setPosition(carrier.transform().position() + Vector3(0, 0, 1.5f));
+    // Some go, some are turned off or on, some come.
+    for (int k = 0; k < 3; ++k) {
+      const size_t i = static_cast<size_t>(random.range(0, static_cast<int>(shots.size())));
+      if (k == 0) {
+        world.destroy(shots[i]->gameObject());
+        shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        shots[i]->setEnabled(!shots[i]->enabled());
+      }
+      addShot();
+    }
+    for (int r = 0; r < 60; ++r) {
+      // From a shot's own box along its way, or from near another shot at it.
+      const bool fromShot = r % 2 == 0;
+      auto anyShot = [&]() -> const BoxCollider& {
+        return *shots[static_cast<size_t>(random.range(0, static_cast<int>(shots.size())))];
+      };
+      const Vector3 at = anyShot().worldBox().center + random.onUnitSphere() * 0.15f;
+      const Vector3 origin =
+          fromShot ? anyShot().worldBox().center : at + random.onUnitSphere() * random.range(2.0f, 30.0f);
+      const Vector3 unit = fromShot ? random.onUnitSphere() : (at - origin).normalized();
+      const float length = r % 5 == 4 ? 400.0f : random.range(2.0f, 40.0f);
+      for (uint32_t mask : masks) {
+        RaycastHit hit;
+        const bool found = Physics::raycast(origin, unit, length, hit, mask, QueryTriggers::Collide);
+        const Expected e = fullWalk(world, origin, unit, length, mask, QueryTriggers::Collide);
+        ++rays;
+        ASSERT_EQ(found, e.collider != nullptr) << "ray " << r;
+        if (!found) continue;
+        ++hits;
+        ASSERT_EQ(hit.collider, e.collider) << "ray " << r;
+        EXPECT_FLOAT_EQ(hit.distance, e.distance);
+      }
+    }
+    step(1, kStep / 2);  // a frame, with a physics step every other one
+  }
+  EXPECT_GT(hits, 150) << "of " << rays;
   EXPECT_EQ(log.errors(), 0);
 }
 
