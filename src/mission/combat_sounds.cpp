@@ -226,10 +226,9 @@ void CombatSounds::hearShots(SoundManager& sm, Vector3 ear, bool inPlay) {
   threatAt_.clear();
   next_.clear();
   // Shots fly on the projectile layer (their volleys' rays rely on it too);
-  // one compare spares the component search on the thousands of other objects.
+  // the world's walk of one layer passes the thousands of other objects unvisited.
   static const int shotLayer = Layers::nameToLayer("Projectile");
-  world().forEachActiveObject([&](GameObject& g) {
-    if (g.layer() != shotLayer) return;
+  world().forEachActiveObjectOnLayer(shotLayer, [&](GameObject& g) {
     if (const EnemyBullet* b = g.getComponent<EnemyBullet>()) {
       if (b->isMoving) hear(sm, g, Kind::Bullet, ear);
     } else if (const EnemyRocket* r = g.getComponent<EnemyRocket>()) {

@@ -112,7 +112,7 @@ const GameObject* CombatView::strikingShot(Vector3 at, float range) {
   const World& w = world();
   if (!shotsValid_ || shotsFrame_ != w.time().frameCount || shotsObjects_ != w.objectCount()) {
     shots_.clear();
-    w.forEachActiveObject([&](const GameObject& g) {
+    w.forEachActiveObjectOnLayer(shotLayer(), [&](const GameObject& g) {
       if (const Component* c = enemyShot(g)) shots_.push_back({&g, c});
     });
     shotsFrame_ = w.time().frameCount;

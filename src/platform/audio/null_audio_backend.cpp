@@ -7,21 +7,42 @@
 namespace kestrel {
 
 VoiceId NullAudioBackend::createVoice() {
-  VoiceId id = next_++;
-  voices_.emplace(id, Voice{});
-  return id;
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else if (slots_.size() < kSlotMask) {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  } else {
+    return 0;  // millions of voices at once: none more
+  }
+  Slot& s = slots_[slot];
+  s.id = (s.use << kSlotBits) | (slot + 1);
+  ++s.use;
+  s.voice = Voice{};
+  ++voiceCount_;
+  return s.id;
 }
 
-void NullAudioBackend::destroyVoice(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::destroyVoice(VoiceId voice) {
+  if (!find(voice)) return;
+  const uint32_t slot = (voice & kSlotMask) - 1;
+  slots_[slot].id = 0;
+  slots_[slot].voice = Voice{};  // lets go of its clip
+  freeSlots_.push_back(slot);
+  --voiceCount_;
+}
 
 NullAudioBackend::Voice* NullAudioBackend::find(VoiceId id) {
-  auto it = voices_.find(id);
-  return it == voices_.end() ? nullptr : &it->second;
+  const uint32_t low = id & kSlotMask;
+  if (low == 0 || low > slots_.size()) return nullptr;
+  Slot& s = slots_[low - 1];
+  return s.id == id ? &s.voice : nullptr;
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
-  auto it = voices_.find(id);
-  return it == voices_.end() ? nullptr : &it->second;
+  return const_cast<NullAudioBackend*>(this)->find(id);
 }
 
 void NullAudioBackend::setClip(VoiceId voice, Asset<AudioClip> clip) {
@@ -90,8 +111,9 @@ void NullAudioBackend::setListener(Vector3 position, Quaternion rotation) {
 
 void NullAudioBackend::update(float realDelta) {
   if (listenerPaused_ || !(realDelta > 0)) return;
-  for (auto& [id, v] : voices_) {
-    if (v.state != State::Playing) continue;
+  for (Slot& s : slots_) {
+    Voice& v = s.voice;
+    if (s.id == 0 || v.state != State::Playing) continue;
     v.time += static_cast<double>(realDelta) * v.pitch;
     double length = v.clip->length();
     if (v.time < length) continue;

@@ -4,7 +4,8 @@
 // listener is paused), so the game sees sounds start, loop and end on time.
 // It also keeps what it was told, for tests to read.
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "platform/audio/audio_backend.h"
 
@@ -45,7 +46,7 @@ class NullAudioBackend : public AudioBackend {
   void update(float realDelta) override;
 
   // ---- for tests ------------------------------------------------------------
-  size_t voiceCount() const { return voices_.size(); }
+  size_t voiceCount() const { return voiceCount_; }
   const Voice* voice(VoiceId id) const;  // null for an unknown id
   Vector3 listenerPosition() const { return listenerPosition_; }
   Quaternion listenerRotation() const { return listenerRotation_; }
@@ -55,8 +56,19 @@ class NullAudioBackend : public AudioBackend {
  private:
   Voice* find(VoiceId id);
 
-  std::unordered_map<VoiceId, Voice> voices_;
-  VoiceId next_ = 1;
+  // Voices in slots reused once freed, the id naming its slot (low bits, from 1)
+  // and the slot's use (high bits), so a lookup is an index and a stale id
+  // finds nothing; the first voices are 1, 2, 3 ...
+  static constexpr int kSlotBits = 22;
+  static constexpr VoiceId kSlotMask = (VoiceId{1} << kSlotBits) - 1;
+  struct Slot {
+    VoiceId id = 0;  // 0: free
+    uint32_t use = 0;
+    Voice voice;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  size_t voiceCount_ = 0;
   Vector3 listenerPosition_;
   Quaternion listenerRotation_;
   float listenerVolume_ = 1;

@@ -10,6 +10,13 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::setLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (!template_) world_->slotLayers_[slot_] = layer;
+  if (layerLog_) layerLog_->push_back(this);
+}
+
 void detail::prefetchOwner(const Component* c) {
   const char* t = reinterpret_cast<const char*>(&c->gameObject().transform());
   for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(t + at);

@@ -34,11 +34,7 @@ class GameObject : public Object {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) {
-    if (layer == layer_) return;
-    layer_ = layer;
-    if (layerLog_) layerLog_->push_back(this);
-  }
+  void setLayer(int layer);
   // Where a change of layer is noted, for a service that keeps a copy of it.
   void setLayerLog(std::vector<GameObject*>* log) { layerLog_ = log; }
   std::vector<GameObject*>* layerLog() const { return layerLog_; }

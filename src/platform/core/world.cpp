@@ -84,6 +84,7 @@ GameObject& World::addObject(std::string name) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& g = *objects_.back();
   g.slot_ = objects_.size() - 1;
+  slotLayers_.push_back(g.layer_);
   return g;
 }
 
@@ -109,6 +110,7 @@ GameObject& World::cloneTree(const GameObject& source, Transform* parent,
   map.emplace_back(source.id(), &copy);
   copy.tag_ = source.tag_;
   copy.layer_ = source.layer_;
+  slotLayers_[copy.slot_] = copy.layer_;
   copy.activeSelf_ = source.activeSelf_;
   copy.transform_.localPosition_ = source.transform_.localPosition_;
   copy.transform_.localRotation_ = source.transform_.localRotation_;
@@ -653,6 +655,15 @@ void World::sweep() {
   sweepObjects_.clear();
 }
 
+void World::renumberFrom(size_t from) {
+  slotLayers_.resize(objects_.size());
+  for (size_t i = from; i < objects_.size(); ++i) {
+    objects_[i]->slot_ = i;
+    slotLayers_[i] = objects_[i]->layer_;
+  }
+  objectHoles_ = 0;
+}
+
 void World::freeDestroyed() {
   // In creation order, then the templates, as a walk over the lists would.
   const size_t freed = freeingSlots_.size();
@@ -663,8 +674,7 @@ void World::freeDestroyed() {
     const auto first = std::find_if(objects_.begin(), objects_.end(), gone);
     const auto from = static_cast<size_t>(first - objects_.begin());
     objects_.erase(std::remove_if(first, objects_.end(), gone), objects_.end());
-    for (size_t i = from; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-    objectHoles_ = 0;
+    renumberFrom(from);
   } else {
     // By slot, which the order of destruction mostly is already.
     if (!std::is_sorted(freeingSlots_.begin(), freeingSlots_.end()))
@@ -676,8 +686,7 @@ void World::freeDestroyed() {
       const auto first = std::find(objects_.begin(), objects_.end(), nullptr);
       const auto from = static_cast<size_t>(first - objects_.begin());
       objects_.erase(std::remove(first, objects_.end(), nullptr), objects_.end());
-      for (size_t i = from; i < objects_.size(); ++i) objects_[i]->slot_ = i;
-      objectHoles_ = 0;
+      renumberFrom(from);
     }
   }
   freeingSlots_.clear();

@@ -77,6 +77,15 @@ class World {
     for (size_t i = 0; i < count; ++i)
       if (const auto& o = objects_[i]; o && o->alive() && o->activeInHierarchy()) fn(*o);
   }
+  // The same walk over the objects on one layer only: the layers are kept
+  // beside the list, so the others cost a compare, not a visit.
+  template <class Fn>
+  void forEachActiveObjectOnLayer(int layer, Fn&& fn) const {
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i)
+      if (slotLayers_[i] == layer)
+        if (const auto& o = objects_[i]; o && o->alive() && o->activeInHierarchy()) fn(*o);
+  }
   // Active objects only.
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
@@ -171,6 +180,7 @@ class World {
   void clear(bool keepPersistent);
 
  private:
+  friend class GameObject;  // keeps slotLayers_
   struct DelayedCall {
     enum class Kind : uint8_t { Method, DestroyObject, DestroyComponent } kind;
     ObjectId target;
@@ -219,10 +229,14 @@ class World {
   // is the index here.
   std::vector<std::unique_ptr<GameObject>> objects_;
   size_t objectHoles_ = 0;
+  // Each slot's object's layer, kept by GameObject::setLayer (a hole keeps
+  // its last one: the walks skip a null object anyway).
+  std::vector<int> slotLayers_;
   std::vector<size_t> freeingSlots_;  // of the sweep under way
   bool freeingTemplates_ = false;
   GameObject& addObject(std::string name);
   void freeDestroyed();
+  void renumberFrom(size_t from);  // slots and layers after the holes closed from `from` on
   std::vector<std::unique_ptr<GameObject>> templates_;
   std::vector<Group> groups_[kGroupKinds];
   std::vector<int> groupIndex_[kGroupKinds];  // by TypeInfo::id, -1 for none

@@ -197,3 +197,61 @@ TEST_F(AudioTest, ListenerPoseAndMasterVolumeReachTheBackend) {
 
 }  // namespace
 }  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+// Voices freed and made again: a freed id names nothing, even once its place
+// is used again; a new voice starts blank; every voice keeps its own state.
+TEST(NullAudioBackendTest, FreedVoicesStayGoneAndNewOnesStartBlank) {
+  NullAudioBackend b;
+  const Asset<AudioClip> clip = AudioClip::make("c", 100);
+  struct Live {
+    VoiceId id;
+    float pitch;
+    int updates;
+  };
+  std::vector<Live> live;
+  std::vector<VoiceId> freed;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    for (int i = 0; i < 5; ++i) {
+      const VoiceId v = b.createVoice();
+      ASSERT_NE(v, 0u);
+      EXPECT_EQ(std::count(freed.begin(), freed.end(), v), 0) << "a freed id is not given again";
+      const NullAudioBackend::Voice* blank = b.voice(v);
+      ASSERT_NE(blank, nullptr);
+      EXPECT_FALSE(blank->clip);
+      EXPECT_EQ(blank->state, NullAudioBackend::State::Stopped);
+      EXPECT_EQ(blank->time, 0.0);
+      const float pitch = static_cast<float>(live.size() % 4 + 1);
+      b.setClip(v, clip);
+      b.setPitch(v, pitch);
+      b.play(v);
+      live.push_back({v, pitch, 0});
+    }
+    // Every other one goes, the newest first.
+    for (size_t i = live.size(); i-- > 0;)
+      if (i % 2 == 0) {
+        b.destroyVoice(live[i].id);
+        freed.push_back(live[i].id);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    b.update(0.5f);
+    for (Live& l : live) ++l.updates;
+    EXPECT_EQ(b.voiceCount(), live.size());
+    for (VoiceId v : freed) {
+      EXPECT_EQ(b.voice(v), nullptr) << v;
+      EXPECT_FALSE(b.isPlaying(v));
+    }
+    for (const Live& l : live) {
+      const NullAudioBackend::Voice* v = b.voice(l.id);
+      ASSERT_NE(v, nullptr) << l.id;
+      EXPECT_TRUE(b.isPlaying(l.id));
+      EXPECT_EQ(v->time, 0.5 * l.pitch * l.updates) << l.id;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::test

@@ -209,6 +209,72 @@ TEST_F(ObjectsTest, FreedObjectsLeaveTheOthersInCreationOrder) {
   EXPECT_EQ(world.objectCount(), 0u);
 }
 
+// The walk of one layer sees what the walk of every object sees on that
+// layer, in the same order, through layer changes, copies of a template,
+// switched-off objects and both ways holes are closed.
+TEST_F(ObjectsTest, TheWalkOfOneLayerMatchesTheFullWalkFilteredByLayer) {
+  GameObject& shotTemplate = world.createTemplate("ShotTemplate");
+  shotTemplate.setLayer(3);
+  std::vector<GameObject*> all;
+  for (int i = 0; i < 120; ++i) {
+    GameObject& g =
+        i % 3 == 0 ? world.instantiate(shotTemplate) : world.createObject("o" + std::to_string(i));
+    if (i % 7 == 0) g.setLayer(5);
+    all.push_back(&g);
+  }
+  auto layerWalk = [&](int layer) {
+    std::vector<const GameObject*> seen;
+    world.forEachActiveObjectOnLayer(layer, [&](const GameObject& g) { seen.push_back(&g); });
+    return seen;
+  };
+  auto filteredWalk = [&](int layer) {
+    std::vector<const GameObject*> seen;
+    world.forEachActiveObject([&](const GameObject& g) {
+      if (g.layer() == layer) seen.push_back(&g);
+    });
+    return seen;
+  };
+  struct Round {
+    const char* what;
+    int every;    // destroys every `every`-th object left (0: none)
+    int relayer;  // then moves every `relayer`-th one left to layer 3 (0: none)
+  };
+  const Round rounds[] = {
+      {"as made", 0, 0},         {"a few holes", 9, 0},  {"moved onto the layer", 0, 4},
+      {"holes closed up", 2, 0}, {"many at once", 1, 5},
+  };
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.what);
+    for (size_t i = 0; r.every > 0 && i < all.size(); i += static_cast<size_t>(r.every)) {
+      world.destroy(*all[i]);
+      all[i] = nullptr;
+    }
+    std::erase(all, nullptr);
+    step();
+    for (size_t i = 0; r.relayer > 0 && i < all.size(); i += static_cast<size_t>(r.relayer))
+      all[i]->setLayer(3);
+    for (int i = 0; i < 6; ++i) all.push_back(&world.instantiate(shotTemplate));
+    if (!all.empty()) all.front()->setActive(false);
+    for (int layer : {0, 3, 5}) EXPECT_EQ(layerWalk(layer), filteredWalk(layer)) << "layer " << layer;
+    EXPECT_FALSE(layerWalk(3).empty());
+  }
+  // Made during the walk: not visited; moved off the layer ahead of the walk: passed.
+  const auto before = layerWalk(3);
+  ASSERT_GE(before.size(), 2u);
+  GameObject* last = all.back();
+  ASSERT_EQ(last->layer(), 3);
+  std::vector<const GameObject*> seen;
+  world.forEachActiveObjectOnLayer(3, [&](const GameObject& g) {
+    seen.push_back(&g);
+    if (seen.size() == 1) {
+      last->setLayer(0);
+      world.instantiate(shotTemplate);
+    }
+  });
+  EXPECT_EQ(seen.size(), before.size() - 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), last), 0);
+}
+
 TEST_F(ObjectsTest, WorldPoseFollowsParents) {
   GameObject& p = world.createObject("p");
   p.transform().setPosition(Vector3(0, 10, 0));
