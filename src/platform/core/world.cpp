@@ -340,7 +340,7 @@ void World::runStartQueue() {
       if (static_cast<size_t>(t.id) >= index.size()) index.resize(t.id + 64, -1);
       if (index[t.id] < 0) {
         index[t.id] = static_cast<int>(groups_[kinds[k]].size());
-        groups_[kinds[k]].push_back({&t, {}, false});
+        groups_[kinds[k]].push_back({&t, {}});
       }
       groups_[kinds[k]][index[t.id]].members.push_back(c);
     }

@@ -202,7 +202,6 @@ class World {
   struct Group {
     const TypeInfo* type;
     std::vector<Component*> members;
-    bool hasDead = false;
   };
   enum GroupKind { kUpdate, kFixedUpdate, kLateUpdate, kOnGUI, kGroupKinds };
 
