@@ -71,36 +71,17 @@ void CombatSounds::describe(TypeBuilder<CombatSounds>& b) {
   KESTREL_FIELD(b, listenEvery).atLeast(0);
 }
 
-CombatSounds::CombatSounds() { made().push_back(this); }
-
-// The settings and the state as they are, as a plain copy would take them;
-// only the copy's place in the list is its own.
-CombatSounds::CombatSounds(const CombatSounds& other)
-    : Component(other),
-      gameManager(other.gameManager),
-      alarmBelow(other.alarmBelow),
-      bulletPassRange(other.bulletPassRange),
-      missilePassRange(other.missilePassRange),
-      listenEvery(other.listenEvery),
-      draws_(other.draws_),
-      threatAt_(other.threatAt_),
-      tracks_(other.tracks_),
-      next_(other.next_),
-      trackAt_(other.trackAt_),
-      sinceListened_(other.sinceListened_),
-      threats_(other.threats_),
-      alertOn_(other.alertOn_),
-      alarmOn_(other.alarmOn_),
-      niceShotNext_(other.niceShotNext_) {
-  made().push_back(this);
-}
-
-CombatSounds::~CombatSounds() { std::erase(made(), this); }
-
-std::vector<CombatSounds*>& CombatSounds::made() {
+std::vector<CombatSounds*>& CombatSounds::awake() {
   // Never freed: a world that outlives the statics at exit still frees its components.
   static auto* all = new std::vector<CombatSounds*>;
   return *all;
+}
+
+CombatSounds::~CombatSounds() { std::erase(awake(), this); }
+
+// Awake, as the scene's search would find it: on an active object, enabled or not.
+void CombatSounds::Awake() {
+  if (std::find(awake().begin(), awake().end(), this) == awake().end()) awake().push_back(this);
 }
 
 // As World::findObjectsOfType takes it: a live component on a live object
@@ -115,7 +96,7 @@ template <class Fn>
 void CombatSounds::forEachListening(World& w, Fn&& fn) {
   CombatSounds* only = nullptr;
   int count = 0;
-  for (CombatSounds* c : made())
+  for (CombatSounds* c : awake())
     if (c->listensIn(w)) {
       only = c;
       ++count;

@@ -41,11 +41,8 @@ class CombatSounds : public Component {
   // object of the scene, and a twentieth of a second is quicker than the ear.
   float listenEvery = 0.05f;
 
-  CombatSounds();
-  CombatSounds(const CombatSounds& other);
   ~CombatSounds() override;
-  CombatSounds& operator=(const CombatSounds&) = delete;
-
+  void Awake();
   void Start();
   void Update();
 
@@ -67,8 +64,8 @@ class CombatSounds : public Component {
     bool passed = false;
   };
 
-  // Every CombatSounds made and not yet freed, in any world.
-  static std::vector<CombatSounds*>& made();
+  // Every CombatSounds awoken and not yet freed, in any world.
+  static std::vector<CombatSounds*>& awake();
   // Calls `fn` for each CombatSounds the scene's search would find in
   // `world`, in its order (the search itself only when there are several).
   template <class Fn>

@@ -82,18 +82,10 @@ void collectFrom(const GameObject& g, const UiPlacement& at, std::vector<Rect>& 
 
 }  // namespace
 
-// The cells from the one holding the smaller end to the one holding the
-// larger: a rectangle of negative width still meets one that holds it whole.
-RectIndex::Span RectIndex::columns(float a, float b) const {
-  auto cell = [this](float v) {
-    return static_cast<int>(std::clamp(std::floor(v / kCell), 0.0f, cols_ - 1.0f));
-  };
-  return {cell(std::min(a, b)), cell(std::max(a, b))};
-}
-
-RectIndex::Span RectIndex::rows(float a, float b) const {
-  auto cell = [this](float v) {
-    return static_cast<int>(std::clamp(std::floor(v / kCell), 0.0f, rows_ - 1.0f));
+// Both ends in order: a rectangle of negative width still meets one that holds it whole.
+RectIndex::Span RectIndex::cellsBetween(float a, float b, int cells) {
+  auto cell = [cells](float v) {
+    return static_cast<int>(std::clamp(std::floor(v / kCell), 0.0f, static_cast<float>(cells) - 1.0f));
   };
   return {cell(std::min(a, b)), cell(std::max(a, b))};
 }

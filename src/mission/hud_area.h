@@ -32,8 +32,11 @@ class RectIndex {
   struct Span {
     int lo, hi;
   };
-  Span columns(float a, float b) const;
-  Span rows(float a, float b) const;
+  // The cells, of `cells` along the axis, from the one holding the smaller of
+  // a and b to the one holding the larger.
+  static Span cellsBetween(float a, float b, int cells);
+  Span columns(float a, float b) const { return cellsBetween(a, b, cols_); }
+  Span rows(float a, float b) const { return cellsBetween(a, b, rows_); }
 
   std::vector<Rect> rects_;
   std::vector<uint32_t> cellStart_;  // cells row by row; cell c holds items_[start[c], start[c + 1])
